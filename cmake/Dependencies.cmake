@@ -1,0 +1,14 @@
+find_package(JUCE 7.0.5 CONFIG REQUIRED)   # Debian's juce-modules-source
+find_package(PkgConfig REQUIRED)
+
+# FFTW3 (double precision) serves the fixed-length real FFT.
+pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
+
+# Debian's JUCE is built without its bundled codecs, so anything that links
+# juce_audio_formats needs the system ones.
+pkg_check_modules(CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
+
+if(CORVANE_BUILD_TESTS)
+    find_package(GTest REQUIRED)
+    find_package(benchmark REQUIRED)
+endif()
