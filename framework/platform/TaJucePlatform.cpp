@@ -1,0 +1,55 @@
+#include "framework/platform/TaJucePlatform.h"
+
+#include <sys/utsname.h>
+
+namespace TaJucePlatform
+{
+juce::String getOperatingSystemWord()
+{
+    return "Linux";
+}
+
+juce::String getArchitectureWord()
+{
+    struct utsname info {};
+    if (uname(&info) == 0)
+        return juce::String(info.machine);
+    return "unknown";
+}
+
+juce::String getProcessorDescription()
+{
+    juce::StringArray lines;
+    lines.addLines(juce::File("/proc/cpuinfo").loadFileAsString());
+    for (const auto& line : lines)
+        if (line.startsWith("model name"))
+            return line.fromFirstOccurrenceOf(":", false, false).trim();
+    return {};
+}
+
+juce::File getUserVendorFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getChildFile("TAVIK Audio");
+}
+
+juce::File getInstalledDataRoot()
+{
+    return juce::File::getSpecialLocation(juce::File::commonApplicationDataDirectory);
+}
+
+juce::File getUserLogFolder()
+{
+    return juce::FileLogger::getSystemLogFileFolder();
+}
+
+juce::File getUserDocumentsFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+}
+
+bool openWithDefaultApplication(const juce::String& urlOrPath)
+{
+    juce::ChildProcess opener;
+    return opener.start(juce::StringArray { "xdg-open", urlOrPath }, 0);
+}
+}
