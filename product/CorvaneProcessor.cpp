@@ -1,10 +1,69 @@
 #include "product/CorvaneProcessor.h"
 
-CorvaneProcessor::CorvaneProcessor()
-    : AudioProcessor(BusesProperties()
-                         .withInput("Input1", juce::AudioChannelSet::stereo(), true)
-                         .withOutput("Output1", juce::AudioChannelSet::stereo(), true))
+using namespace CorvaneParam;
+
+namespace
 {
+// Initial value of each parameter at registration.
+float initialValue(int index, int paramMapVersion, int persistentParamMapVersion)
+{
+    switch (index)
+    {
+        case Routing: return 0.099f;               // routing 99, Auto
+        case TimecodeFramerate: return 0.006f;     // frame rate 6
+        case ParamMapVersion: return (float) juce::jmin(paramMapVersion, 1000) / 1000.0f;
+        case RoutingDefault:
+        case RoutingDefault_7_1:
+        case RoutingDefault_7_1_2:
+        case RoutingDefault_7_1_4: return 0.1f;    // routing 100, Unset
+        case TimecodeFramerateDefault: return 0.006f;
+        case PersistentParamMapVersion: return (float) juce::jmin(persistentParamMapVersion, 1000) / 1000.0f;
+        default: return 0.0f;
+    }
+}
+
+juce::String onOff(float value)
+{
+    return value != 0.0f ? "On" : "Off";
+}
+}
+
+CorvaneProcessor::CorvaneProcessor()
+{
+    m_bUsesPresetFiles = false;
+    m_nNumNormalParams = kNumNormal;
+    m_nNumPersistentParams = kNumPersistent;
+    m_nNumTransientParams = kNumTransient;
+
+    for (int t = 0; t < kTableSize; ++t)
+    {
+        const auto& entry = kTable[t];
+        const float initial = initialValue(entry.index, getParamMapVersion(), getPersistentParamMapVersion());
+        if (entry.index < knPersistentParamBase)
+            initNormalParam(entry.name, entry.index, initial);
+        else if (entry.index < knTransientParamBase)
+            initPersistentParam(entry.id, entry.index, initial);
+        else
+            initTransientParam(entry.id, entry.index, initial);
+    }
+
+    constructorStart();
+    initPresetsFromPresetStream();
+    constructorEnd();
+
+    m_paramSetB = getProgramSet(getCurrentProgram());
+    refreshAllParams();
+}
+
+CorvaneProcessor::~CorvaneProcessor()
+{
+    stopTimer();
+    destructorStart();
+}
+
+juce::AudioProcessorEditor* CorvaneProcessor::createEditor()
+{
+    return nullptr;
 }
 
 bool CorvaneProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -14,7 +73,151 @@ bool CorvaneProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
     return in == out && (in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
 }
 
+//==============================================================================
+const juce::String CorvaneProcessor::getParameterName(int index)
+{
+    const auto* entry = findEntry(index);
+    return entry != nullptr ? entry->name : "";
+}
+
+juce::String CorvaneProcessor::getParameterIdName(int index)
+{
+    const auto* entry = findEntry(index);
+    return entry != nullptr ? entry->id : "";
+}
+
+int CorvaneProcessor::getParameterIdFromName(juce::String id)
+{
+    for (int t = 0; t < kTableSize; ++t)
+        if (kTable[t].index < knTransientParamBase && id == kTable[t].id)
+            return kTable[t].index;
+    return -1;
+}
+
+int CorvaneProcessor::getParameterNumSteps(int index)
+{
+    const auto* entry = findEntry(index);
+    return entry != nullptr ? entry->steps : kContinuous;
+}
+
+const juce::String CorvaneProcessor::getParameterText(int index)
+{
+    return getParameterTextForValue(index, getParam(index).value);
+}
+
+juce::String CorvaneProcessor::getParameterTextForValue(int index, float v)
+{
+    switch (index)
+    {
+        case ParamMapVersion: return juce::String(getParamMapVersion());
+        case DelayAmountL:
+        case DelayAmountR:
+            // Whole samples, halves rounded to even.
+            return juce::String((juce::int64) std::nearbyint(v * kMaxDelaySamples));
+        case PersistentParamMapVersion: return "1";
+        case Bypass: case BypassL: case BypassR: case PolarityL: case PolarityR:
+        case ExportSupport: case AutomationOverride:
+        case ShowBaseMenu: case Undo: case Redo: case AB: case AtoB:
+        case ShowProfiling: case ResetToPreset: case CalculateAlignment: case CancelAlignment:
+        case GroupReference:
+            return onOff(v);
+        default: return juce::String(v, 2);
+    }
+}
+
+bool CorvaneProcessor::isParameterAutomatable(int index) const
+{
+    if (index == getPARAM_PresetAutomation())
+        return TaJuceProcessorBase::amInProTools();
+    if (index >= 0 && index <= 2)
+        return false;
+    if (const_cast<CorvaneProcessor*>(this)->getParam(AutomationOverride).value != 0.0f)
+        return true;
+    return index != MyGroupID;
+}
+
+bool CorvaneProcessor::isMetaParameter(int index) const
+{
+    return (index >= 0 && index <= 2) || (index >= CalculateAlignment && index <= GroupReference);
+}
+
+bool CorvaneProcessor::isExcludedFromPreset(int index) const
+{
+    return index >= 0 && index <= 2;
+}
+
+bool CorvaneProcessor::displayReadout(int index) const
+{
+    return ! ((index >= 0 && index <= 2) || (index >= RoutingDefault && index <= TimecodeSupport));
+}
+
+bool CorvaneProcessor::isUndoable(int index) const
+{
+    return ! ((index >= 0 && index <= 2) || (index >= RoutingDefault && index <= AutomationOverride)
+              || (index >= ShowBaseMenu && index <= 9108));
+}
+
+bool CorvaneProcessor::isParameterDiscrete(int index) const
+{
+    return index == Bypass || index == BypassL || index == BypassR || index == PolarityL || index == PolarityR;
+}
+
+//==============================================================================
+void CorvaneProcessor::constructorStart()
+{
+    // A one-sample delay change (1/240000) must pass the threshold.
+    m_fParamChangeThreshold = 1e-6f;
+}
+
+void CorvaneProcessor::initPresetsFromPresetStream()
+{
+    m_nNumFactoryPrograms = 0;
+    m_nNumUserPrograms = 0;
+    setUsesPresetFiles(true);
+}
+
+void CorvaneProcessor::constructorEnd()
+{
+}
+
+void CorvaneProcessor::destructorStart()
+{
+}
+
+void CorvaneProcessor::parameterChanged(int index)
+{
+    juce::ignoreUnused(index);
+}
+
+juce::File CorvaneProcessor::getPresetFileBaseFolder(juce::File base)
+{
+    switch (getNumChannels())
+    {
+        case 1: return base.getChildFile("Mono");
+        case 2: return base.getChildFile("Stereo");
+        default: return base;
+    }
+}
+
+void CorvaneProcessor::prepareToPlayInner(double sampleRate, int blockSize)
+{
+    juce::ignoreUnused(sampleRate, blockSize);
+}
+
+// Audio thread.
+void CorvaneProcessor::processBlockInner(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ignoreUnused(buffer, midi);
+}
+
+void CorvaneProcessor::timerCallbackInner()
+{
+}
+
+//==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new CorvaneProcessor();
+    auto* processor = new CorvaneProcessor();
+    processor->startTimer(50);
+    return processor;
 }

@@ -2,30 +2,79 @@
 
 #include <JuceHeader.h>
 
-// The product's audio processor.
-class CorvaneProcessor : public juce::AudioProcessor
+#include "framework/processor/TaJuceProcessorBase.h"
+#include "product/CorvaneParameters.h"
+
+// The product's audio processor: one instance per track.
+class CorvaneProcessor : public TaJuceProcessorBase
 {
 public:
     CorvaneProcessor();
-    ~CorvaneProcessor() override = default;
+    ~CorvaneProcessor() override;
 
     const juce::String getName() const override { return "TAVIK Corvane"; }
-    void prepareToPlay(double, int) override {}
     void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
-
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return "Default"; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
+    // Parameter table
+    const juce::String getParameterName(int index) override;
+    const juce::String getParameterText(int index) override;
+    int getParameterNumSteps(int index) override;
+    bool isParameterAutomatable(int index) const override;
+    bool isMetaParameter(int index) const override;
+    juce::String getParameterTextForValue(int index, float value) override;
+
+    juce::String getParameterIdName(int index) override;
+    int getParameterIdFromName(juce::String id) override;
+    float getParameterMinValue(int) const override { return 0.0f; }
+    float getParameterMaxValue(int) const override { return 1.0f; }
+    float getParameterDefaultValue(int) const override { return 0.0f; }
+    bool isExcludedFromPreset(int index) const override;
+    bool displayReadout(int index) const override;
+    bool isUndoable(int index) const override;
+    bool shouldAB(int) const override { return true; }
+    bool isHostRegisteredParam(int index) const override { return index > 2; }
+
+    void constructorStart() override;
+    void constructorEnd() override;
+    void destructorStart() override;
+
+    void parameterChanged(int index) override;
+    juce::File getPresetFileBaseFolder(juce::File base) override;
+
+    void processBlockInner(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void prepareToPlayInner(double sampleRate, int blockSize) override;
+    bool updateFilter() override { return true; }
+    void timerCallbackInner() override;
+
+    int getPARAM_ShowBaseMenu() const override { return CorvaneParam::ShowBaseMenu; }
+    int getPARAM_Undo() const override { return CorvaneParam::Undo; }
+    int getPARAM_Redo() const override { return CorvaneParam::Redo; }
+    int getPARAM_AB() const override { return CorvaneParam::AB; }
+    int getPARAM_AtoB() const override { return CorvaneParam::AtoB; }
+    int getPARAM_PresetNext() const override { return CorvaneParam::PresetNext; }
+    int getPARAM_PresetPrev() const override { return CorvaneParam::PresetPrev; }
+    int getPARAM_ShowProfiling() const override { return CorvaneParam::ShowProfiling; }
+    int getPARAM_ExportSupport() const override { return CorvaneParam::ExportSupport; }
+    int getPARAM_Routing() const override { return CorvaneParam::Routing; }
+    int getPARAM_RoutingDefault() const override { return CorvaneParam::RoutingDefault; }
+    int getPARAM_RoutingDefault_7_1() const override { return CorvaneParam::RoutingDefault_7_1; }
+    int getPARAM_RoutingDefault_7_1_2() const override { return CorvaneParam::RoutingDefault_7_1_2; }
+    int getPARAM_RoutingDefault_7_1_4() const override { return CorvaneParam::RoutingDefault_7_1_4; }
+    int getPARAM_TimecodeFramerate() const override { return CorvaneParam::TimecodeFramerate; }
+    int getPARAM_TimecodeFramerateDefault() const override { return CorvaneParam::TimecodeFramerateDefault; }
+    int getPARAM_ParamMapVersion() const override { return CorvaneParam::ParamMapVersion; }
+    int getPARAM_PersistentParamMapVersion() const override { return CorvaneParam::PersistentParamMapVersion; }
+    int getPARAM_ResetToPreset() const override { return CorvaneParam::ResetToPreset; }
+    int getPARAM_TimecodeSupport() const override { return CorvaneParam::TimecodeSupport; }
+
+    virtual void initPresetsFromPresetStream();
+    virtual bool isParameterDiscrete(int index) const;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvaneProcessor)
 };

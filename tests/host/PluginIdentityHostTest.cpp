@@ -48,3 +48,49 @@ TEST_F(PluginIdentityHostTest, AcceptsMonoAndStereoOnly)
     EXPECT_FALSE(plugin->producesMidi());
     EXPECT_EQ(plugin->getTailLengthSeconds(), 0.0);
 }
+
+TEST_F(PluginIdentityHostTest, HostSeesTheParameterTableAndNamedPrograms)
+{
+    auto plugin = host.createInstance();
+    ASSERT_NE(plugin, nullptr);
+
+    const char* names[] = { "Channel Routing", "Timecode Frame Rate", "Mapped Param Version", "Bypass",
+                            "Bypass Left", "Bypass Right", "Delay Slider 1", "Delay Slider 2",
+                            "Channel 1 Polarity", "Channel 2 Polarity" };
+    const auto& params = plugin->getParameters();
+    // The host's own bypass parameter follows the product's ten.
+    ASSERT_GE(params.size(), 10);
+    for (int i = 0; i < 10; ++i)
+    {
+        EXPECT_EQ(params[i]->getName(100), names[i]) << i;
+        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*>(params[i]))
+            EXPECT_EQ(withId->getParameterID(), juce::String(i));
+    }
+
+    EXPECT_EQ(params[6]->getText(0.5f, 100), "120000");
+    EXPECT_EQ(params[4]->getText(1.0f, 100), "On");
+    EXPECT_EQ(params[4]->getText(0.0f, 100), "Off");
+    EXPECT_EQ(params[3]->getNumSteps(), 2);
+
+    ASSERT_EQ(plugin->getNumPrograms(), 46);
+    for (int i = 0; i < 46; ++i)
+        EXPECT_TRUE(plugin->getProgramName(i).isNotEmpty()) << i;
+}
+
+TEST_F(PluginIdentityHostTest, HostWritesReachTheStoreAndComeBack)
+{
+    auto plugin = host.createInstance();
+    ASSERT_NE(plugin, nullptr);
+    auto* delay = plugin->getParameters()[6];
+
+    delay->setValueNotifyingHost(0.25f);
+    juce::AudioBuffer<float> buffer(2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    plugin->prepareToPlay(48000.0, 512);
+    plugin->processBlock(buffer, midi);
+
+    EXPECT_FLOAT_EQ(delay->getValue(), 0.25f);
+    EXPECT_EQ(delay->getCurrentValueAsText(), "60000");
+    plugin->releaseResources();
+}

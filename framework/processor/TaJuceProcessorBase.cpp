@@ -1,0 +1,180 @@
+#include "framework/processor/TaJuceProcessorBase.h"
+
+#include "framework/processor/TaJuceConfig.h"
+#include "framework/processor/TaJuceHostParameter.h"
+#include "framework/processor/TaJuceIdentity.h"
+#include "framework/processor/TaJucePersistentStorage.h"
+
+std::atomic<int> TaJuceProcessorBase::processorCount { 0 };
+
+namespace
+{
+thread_local bool t_bOnAudioThread = false;
+}
+
+TaJuceProcessorBase::AudioThreadScope::AudioThreadScope() noexcept : m_bWasOnAudioThread(t_bOnAudioThread)
+{
+    t_bOnAudioThread = true;
+}
+
+TaJuceProcessorBase::AudioThreadScope::~AudioThreadScope() noexcept
+{
+    t_bOnAudioThread = m_bWasOnAudioThread;
+}
+
+bool TaJuceProcessorBase::isOnAudioThread() noexcept
+{
+    return t_bOnAudioThread;
+}
+
+//==============================================================================
+juce::AudioProcessor::BusesProperties TaJuceProcessorBase::getIOLayout()
+{
+    const auto& config = TaJuceConfig::s_config;
+    return BusesProperties()
+        .withInput("Input1", juce::AudioChannelSet::canonicalChannelSet(config.numInputChannels), true)
+        .withOutput("Output1", juce::AudioChannelSet::canonicalChannelSet(config.numOutputChannels), true);
+}
+
+juce::String TaJuceProcessorBase::pluginFormatNameForWrapper(juce::AudioProcessor::WrapperType type)
+{
+    switch (type)
+    {
+        case wrapperType_VST: return "VST";
+        case wrapperType_VST3: return "VST3";
+        case wrapperType_AudioUnit: return "AU";
+        case wrapperType_AAX: return "AAX";
+        default: return "UNDEFINED_PLUGIN_TYPE";
+    }
+}
+
+TaJuceProcessorBase::TaJuceProcessorBase()
+    : juce::AudioProcessor(getIOLayout()),
+      juce::UndoManager(30000, 30)
+{
+    m_nWrapperType = (int) wrapperType;
+    ++processorCount;
+    m_strPluginFormatName = pluginFormatNameForWrapper(wrapperType);
+
+    disableNonMainBuses();
+
+    float exportSupport = 0.0f;
+    juce::ignoreUnused(TaJucePersistentStorage::QueryStoredPluginFloat("ExportSupport", exportSupport));
+
+    float persistentVersion = 0.0f;
+    if (TaJucePersistentStorage::QueryStoredPluginFloat("PersistentParamMapVersion", persistentVersion)
+        && persistentVersion != 1.0f)
+        m_bPersistentParamMapVersionStored = true;
+}
+
+TaJuceProcessorBase::~TaJuceProcessorBase()
+{
+    --processorCount;
+}
+
+bool TaJuceProcessorBase::amInProTools()
+{
+    return TaJuceHostIsProTools();
+}
+
+//==============================================================================
+int TaJuceProcessorBase::getNumChannels() const
+{
+    return juce::jmax(getTotalNumInputChannels(), getTotalNumOutputChannels());
+}
+
+void TaJuceProcessorBase::processorLayoutsChanged()
+{
+    if (m_bStateRestored)
+    {
+        loadCurrentlyActivePreset();
+        changeProgramName(getCurrentProgram(), getCurrentPresetName());
+        updateHostDisplay();
+        return;
+    }
+
+    setupDefaultPreset();
+    for (int i = 0; i < getNumParameters(); ++i)
+        setParameterDefaultValue(i, getParameter(i));
+    clearUndoHistory();
+}
+
+void TaJuceProcessorBase::setParameterDefaultValue(int index, float value)
+{
+    if (auto* param = getHostParameter(index))
+        param->setDefaultValue(value);
+}
+
+TaJuceHostParameter* TaJuceProcessorBase::getHostParameter(int index) const
+{
+    const auto& params = getParameters();
+    if (index < 0 || index >= params.size())
+        return nullptr;
+    return dynamic_cast<TaJuceHostParameter*>(params[index]);
+}
+
+void TaJuceProcessorBase::loadVST3EditControllerState(const void* data, int size)
+{
+    if (data == nullptr || size == 0)
+        return;
+    const juce::ScopedLock lock(m_stateLock);
+    setPluginSpecificStateInformation(data, size);
+}
+
+void TaJuceProcessorBase::setIsAudiosuite(bool isAudiosuite)
+{
+    if (isAudiosuite == m_bIsAudiosuite)
+        return;
+    m_bIsAudiosuite = isAudiosuite;
+    audioSuiteStateChanged();
+}
+
+void TaJuceProcessorBase::vendorSpecificNewFileLoaded(juce::XmlElement element)
+{
+    if (element.hasTagName("FILEDETAILS"))
+        m_strCurrentFilePath = element.getStringAttribute("FULLPATHNAME");
+}
+
+//==============================================================================
+void TaJuceProcessorBase::showBaseMenu()
+{
+    setParam(getPARAM_ShowBaseMenu(), 1.0f, true, false);
+}
+
+void TaJuceProcessorBase::parseCommandLine(const char* text)
+{
+    juce::StringArray tokens;
+    tokens.addTokens(juce::String::fromUTF8(text != nullptr ? text : ""), ",", "\"");
+    handleCommandLineParameters(tokens);
+}
+
+void TaJuceProcessorBase::passReadyFunction(void (*function)(int*))
+{
+    if (function != nullptr)
+        function(nullptr);
+}
+
+void TaJuceProcessorBase::passParamDumpFunction(void (*function)(juce::CharPointer_UTF8, unsigned long))
+{
+    if (function == nullptr)
+        return;
+
+    juce::String dump = "ParameterID | Parameter Name: Display Value \n  Normal Parameters \n";
+    for (int i = 0; i < getNumParameters(); ++i)
+        dump << getParameterID(i) << " | " << getParameterName(i) << ": " << getParameterText(i) << "\n";
+    dump << "Persistent Parameters: \n";
+    for (int i = knPersistentParamBase; i < knPersistentParamBase + getNumPersitentParameters(); ++i)
+        dump << juce::String(i) << " | " << getParameterName(i) << ": " << getParameterText(i) << "\n";
+
+    const auto utf8 = dump.toUTF8();
+    function(utf8, (unsigned long) dump.getNumBytesAsUTF8());
+}
+
+void TaJuceProcessorBase::performResize(juce::Point<int>* size, bool* fullScreen)
+{
+    if (size == nullptr)
+        return;
+    if (auto* editor = getActiveEditor())
+        if (auto* peer = editor->getPeer())
+            peer->setBounds({ 0, 0, size->x, size->y }, fullScreen != nullptr && *fullScreen);
+}

@@ -1,0 +1,269 @@
+// Programs and the host state block: the framework's XML part in JUCE's
+// binary wrapping, followed by the product's own bytes.
+
+#include "framework/processor/TaJuceProcessorBase.h"
+
+#include "framework/processor/TaJuceIdentity.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// The newer-version warning is shown once per process.
+std::atomic<bool> s_bOldVersionMessageShown { false };
+
+class ShowOldVersionMessage : public juce::CallbackMessage
+{
+public:
+    void messageCallback() override
+    {
+        juce::NativeMessageBox::showMessageBoxAsync(
+            juce::MessageBoxIconType::WarningIcon, "WARNING",
+            "This session was saved with a newer version of " + getPluginShortName(-1)
+                + " than the one you have installed. " + "You may lose session data if saving out with this plugin. "
+                + "Please update to the latest version.");
+    }
+};
+
+juce::String twoDigits(int n)
+{
+    return n < 10 ? "0" + juce::String(n) : juce::String(n);
+}
+}
+
+//==============================================================================
+int TaJuceProcessorBase::getNumPrograms()
+{
+    return m_nNumPrograms;
+}
+
+int TaJuceProcessorBase::getCurrentProgram()
+{
+    return m_nCurrentProgram;
+}
+
+void TaJuceProcessorBase::setCurrentProgram(int index)
+{
+    if (index >= 0 && index < knNumProgramSets)
+        m_nCurrentProgram = index;
+    const auto& set = m_programs[(index >= 0 && index < knNumProgramSets) ? index : 0];
+    setParametersFromParamSet(set, false, true);
+    m_bParamsChanged = true;
+}
+
+const juce::String TaJuceProcessorBase::getProgramName(int index)
+{
+    const int program = (index >= 0 && index < knNumProgramSets) ? index : 0;
+    const auto& name = m_programs[program].name;
+    // Hosts and validators refuse programs without a name: one that has none
+    // is listed under the name it would get without preset files.
+    return name.isNotEmpty() ? name : "User" + twoDigits(program + 1);
+}
+
+void TaJuceProcessorBase::changeProgramName(int index, const juce::String& name)
+{
+    m_programs[(index >= 0 && index < knNumProgramSets) ? index : 0].name = name;
+    m_bParamsChanged = true;
+}
+
+//==============================================================================
+void TaJuceProcessorBase::getStateInformation(juce::MemoryBlock& dest)
+{
+    const juce::ScopedLock lock(m_stateLock);
+
+    juce::MemoryBlock frameworkPart;
+    getParamsAsXml(frameworkPart);
+    juce::MemoryBlock productPart;
+    getPluginSpecificStateInformation(productPart);
+
+    dest.append(frameworkPart.getData(), frameworkPart.getSize());
+    dest.append(productPart.getData(), productPart.getSize());
+}
+
+void TaJuceProcessorBase::setStateInformation(const void* data, int size)
+{
+    const juce::ScopedLock lock(m_stateLock);
+
+    if (data == nullptr || size < 0)
+        size = 0;
+
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    juce::int64 frameworkLength = 0;
+    if (size >= 4 && std::memcmp(bytes, "VC2!", 4) == 0)
+    {
+        // 64-bit arithmetic: a hostile length field must not wrap around.
+        const juce::int64 xmlLength = size >= 8 ? (juce::int64) juce::ByteOrder::littleEndianInt(bytes + 4) : 0;
+        frameworkLength = juce::jmin((juce::int64) size, xmlLength + 9);
+        setParamsFromXml(data, (int) frameworkLength);
+    }
+
+    if (frameworkLength < size)
+        setPluginSpecificStateInformation(bytes + frameworkLength, (int) (size - frameworkLength));
+
+    checkParamMapVersionCompatibility();
+
+    // A restored project starts a new history: undo must not unpick it.
+    clearUndoHistory();
+}
+
+void TaJuceProcessorBase::getParamsAsXml(juce::MemoryBlock& dest)
+{
+    juce::XmlElement root("MYPLUGINSETTINGS");
+
+    if (m_bUsesPresetFiles)
+    {
+        auto* presetData = root.createNewChildElement("PRESETDATA");
+        presetData->setAttribute("FOLDERNAME", getCurrentPresetFolder());
+        presetData->setAttribute("FILENAME", getCurrentPresetName());
+    }
+
+    for (int k = 0; k < knNumProgramSets; ++k)
+    {
+        auto* program = root.createNewChildElement("PRESET" + juce::String(k));
+        for (int i = 0; i < getNumParameters(); ++i)
+            program->setAttribute(getParameterIdName(i), (double) m_programs[k].params[i].value.get());
+        program->setAttribute("PRESETNAME", m_programs[k].name);
+    }
+
+    root.setAttribute("CURRENTPRESET", getCurrentProgram());
+    getStateInformationInner(root);
+
+    if (m_bLoadedFromPrevHeld)
+        root.setAttribute("LOADEDFROMPREV", m_loadedFromPrev.toBase64Encoding());
+
+    copyXmlToBinary(root, dest);
+}
+
+void TaJuceProcessorBase::setParamsFromXml(const void* data, int size)
+{
+    m_bParamMapVersionLoaded = false;
+
+    std::unique_ptr<juce::XmlElement> xml(getXmlFromBinary(data, size));
+    if (xml == nullptr || ! xml->hasTagName("MYPLUGINSETTINGS"))
+    {
+        if (size > 0)
+            juce::Logger::writeToLog("Host state: the framework part does not parse; parameters keep their values");
+        m_bStateRestored = true;
+        return;
+    }
+
+    if (m_bUsesPresetFiles)
+        if (auto* presetData = xml->getChildByName("PRESETDATA"))
+            restorePresetFileFromState(presetData->getStringAttribute("FOLDERNAME"),
+                                       presetData->getStringAttribute("FILENAME"));
+
+    for (int k = 0; k < knNumProgramSets; ++k)
+    {
+        auto* program = xml->getChildByName("PRESET" + juce::String(k));
+        if (program == nullptr)
+            continue;
+
+        m_programs[k].name = program->getStringAttribute("PRESETNAME");
+        for (int i = 0; i < getNumParameters(); ++i)
+        {
+            const double read = program->getDoubleAttribute(getParameterIdName(i), getParameterDefaultValue(i));
+            // A damaged number must not reach the store as NaN or infinity.
+            const float v = std::isfinite(read) ? (float) read : getParameterDefaultValue(i);
+            auto& slot = m_programs[k].params[i];
+            slot.previousValue = slot.value.get();
+            slot.value = v;
+            if (v != slot.previousValue)
+            {
+                slot.changed = true;
+                m_nReadoutParam = i;
+                m_bParamsChanged = true;
+            }
+            if (k == m_nCurrentProgram)
+            {
+                parameterChanged(i);
+                if (isHostRegisteredParam(i))
+                    sendParamChangeMessageToListeners(i, slot.value);
+            }
+        }
+        m_bParamMapVersionLoaded = program->hasAttribute("ParamMapVersion");
+    }
+
+    const int current = xml->getIntAttribute("CURRENTPRESET", 0);
+    if (current >= 1 && current < knNumProgramSets)
+    {
+        m_programs[0].name = m_programs[current].name;
+        for (int i = 0; i < getNumParameters(); ++i)
+        {
+            const float v = m_programs[current].params[i].value;
+            m_programs[0].params[i].value = v;
+            m_programs[0].params[i].previousValue = v;
+        }
+    }
+
+    setCurrentProgram(0);
+
+    setStateInformationInner(xml);
+
+    if (xml != nullptr && xml->hasAttribute("LOADEDFROMPREV"))
+    {
+        juce::MemoryBlock block;
+        if (block.fromBase64Encoding(xml->getStringAttribute("LOADEDFROMPREV")))
+        {
+            m_loadedFromPrev = std::move(block);
+            m_bLoadedFromPrevHeld = true;
+        }
+    }
+
+    m_bStateRestored = true;
+}
+
+void TaJuceProcessorBase::restorePresetFileFromState(const juce::String& folder, const juce::String& file)
+{
+    juce::ignoreUnused(folder, file);
+}
+
+//==============================================================================
+void TaJuceProcessorBase::checkPersistentParamMapVersion()
+{
+    const int index = getPARAM_PersistentParamMapVersion();
+    if (! m_bPersistentParamMapVersionStored)
+    {
+        setParam(index, 0.001f, true, false);
+        m_bPersistentParamMapVersionStored = true;
+    }
+
+    const int loaded = paramValueToIntCapped(getParam(index).value);
+    const int code = getPersistentParamMapVersion();
+    if (loaded < code)
+    {
+        for (int v = loaded; v < code; ++v)
+            performPersistentParamMappingToNextVersion(v);
+        setParam(index, (float) juce::jmin(code, 1000) / 1000.0f, true, false);
+    }
+}
+
+void TaJuceProcessorBase::checkParamMapVersionCompatibility()
+{
+    checkPersistentParamMapVersion();
+
+    const int index = getPARAM_ParamMapVersion();
+    if (! m_bParamMapVersionLoaded)
+    {
+        setParam(index, 0.001f, true, false);
+        m_bParamMapVersionLoaded = true;
+    }
+
+    const int loaded = paramValueToIntCapped(getParam(index).value);
+    const int code = getParamMapVersion();
+    if (loaded == code)
+        return;
+
+    juce::Logger::writeToLog("TaJuceEditorBase::checkParamMapVersionCompatibility: nLoadingInVersion="
+                             + juce::String(loaded) + ", nCodeVersion=" + juce::String(code));
+    if (loaded < code)
+    {
+        for (int v = loaded; v < code; ++v)
+            performParamMappingToNextVersion(v);
+        setParam(index, (float) juce::jmin(code, 1000) / 1000.0f, true, false);
+    }
+    else if (! s_bOldVersionMessageShown.exchange(true))
+    {
+        (new ShowOldVersionMessage())->post();
+    }
+}
