@@ -1,5 +1,7 @@
 #include "product/CorvaneProcessor.h"
 
+#include "product/CorvaneEditor.h"
+
 using namespace CorvaneParam;
 
 namespace
@@ -63,7 +65,18 @@ CorvaneProcessor::~CorvaneProcessor()
 
 juce::AudioProcessorEditor* CorvaneProcessor::createEditor()
 {
-    return nullptr;
+    // A new window shows every value once.
+    for (int i = 0; i < getNumParameters(); ++i)
+        getParam(i).changed = true;
+    for (int i = 0; i < getNumPersitentParameters(); ++i)
+        getParam(knPersistentParamBase + i).changed = true;
+    for (int i = 0; i < getNumTransientParameters(); ++i)
+        getParam(knTransientParamBase + i).changed = true;
+    setParamsChanged(true);
+
+    auto* editor = new CorvaneEditor(this);
+    editor->init();
+    return editor;
 }
 
 bool CorvaneProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

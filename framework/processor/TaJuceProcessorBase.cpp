@@ -1,5 +1,7 @@
 #include "framework/processor/TaJuceProcessorBase.h"
 
+#include "framework/gui/TaJuceEditorBase.h"
+
 #include "framework/processor/TaJuceConfig.h"
 #include "framework/processor/TaJuceHostParameter.h"
 #include "framework/processor/TaJuceIdentity.h"
@@ -69,6 +71,13 @@ TaJuceProcessorBase::TaJuceProcessorBase()
 
 TaJuceProcessorBase::~TaJuceProcessorBase()
 {
+    // An editor still open must not reach this processor any more; its timer
+    // and product hooks run under the same lock.
+    if (auto* editor = dynamic_cast<TaJuceEditorBase*>(getActiveEditor()))
+    {
+        const juce::ScopedLock sl(editor->m_csGuiLock);
+        editor->m_pProcessor = nullptr;
+    }
     --processorCount;
 }
 

@@ -304,6 +304,7 @@ protected:
 
 private:
     friend class TaJuceHostParameter;
+    friend class TaJuceEditorBase; // takes the readout parameter in its GUI update
 
     // The recursion guard of setParam. The audio thread and the other threads
     // each have their own, so both may call setParam at once.

@@ -1,0 +1,268 @@
+#include "framework/gui/TaJuceEditorBase.h"
+
+#include "framework/processor/TaJucePersistentStorage.h"
+#include "framework/processor/TaJuceProcessorBase.h"
+
+#include <cmath>
+
+TaJuceEditorBase::TaJuceEditorBase(TaJuceProcessorBase* processor)
+    : juce::AudioProcessorEditor(processor)
+{
+    m_oglComponent.setName("Base OpenGL Component");
+    juce::Component::addAndMakeVisible(m_oglComponent);
+    m_oglComponent.setEditor(this);
+
+    m_btnScreenDisablePlugin.setEditor(this);
+    moveToFrontOfCanvas(m_btnScreenDisablePlugin);
+    m_btnScreenDisablePlugin.setEditor(this);
+    m_btnScreenDisablePlugin.setVisible(false);
+
+    m_pProcessor = processor;
+}
+
+TaJuceEditorBase::~TaJuceEditorBase()
+{
+    stopTimer();
+    // No frame and no GUI update may be running while the members go.
+    m_oglComponent.stopRenderThread();
+    const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
+}
+
+void TaJuceEditorBase::moveToFrontOfCanvas(TaOglChildComponent& child)
+{
+    const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
+    m_oglComponent.removeChildComponent(&child);
+    m_oglComponent.addAndMakeVisible(child);
+}
+
+void TaJuceEditorBase::addAndMakeVisible(TaOglChildComponent* child, int zOrder)
+{
+    jassert(child != nullptr);
+    {
+        const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
+        m_oglComponent.removeChildComponent(child);
+        m_oglComponent.addAndMakeVisible(child, zOrder);
+    }
+    child->setEditor(this);
+}
+
+void TaJuceEditorBase::addChildComponent(TaOglChildComponent* child, int zOrder)
+{
+    jassert(child != nullptr);
+    {
+        const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
+        m_oglComponent.addChildComponent(child, zOrder);
+    }
+    child->setEditor(this);
+}
+
+void TaJuceEditorBase::setControlHardWired(TaJuceControl* control)
+{
+    if (control == nullptr)
+        return;
+    const bool listed = m_arrHardWiredControls.contains(control);
+    if (listed && control->m_nParamIndex == knNoParam)
+        m_arrHardWiredControls.removeFirstMatchingValue(control);
+    else if (! listed && control->m_nParamIndex != knNoParam)
+        m_arrHardWiredControls.add(control);
+}
+
+void TaJuceEditorBase::updateReadout(int paramIndex)
+{
+    auto* processor = m_pProcessor;
+    if (paramIndex == knNoParam || processor == nullptr || ! processor->displayReadout(paramIndex))
+        return;
+
+    auto text = processor->getParameterName(paramIndex);
+    // Buttons have no value worth showing.
+    if (paramIndex != processor->getPARAM_Undo() && paramIndex != processor->getPARAM_Redo()
+        && paramIndex != processor->getPARAM_PresetNext() && paramIndex != processor->getPARAM_PresetPrev())
+        text << ": " << processor->getParameterText(paramIndex);
+    updateReadoutInner(text, paramIndex);
+}
+
+void TaJuceEditorBase::parentHierarchyChanged()
+{
+#if JUCE_MAC
+    // These hosts lose keyboard focus to a window that comes to the front on a click.
+    juce::PluginHostType host;
+    if (host.isCubase() || host.isNuendo() || host.isWavelab())
+        if (auto* top = getTopLevelComponent())
+            top->setBroughtToFrontOnMouseClick(false);
+#endif
+}
+
+void TaJuceEditorBase::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::grey);
+}
+
+void TaJuceEditorBase::resized()
+{
+    m_oglComponent.setBounds(getLocalBounds());
+    m_oglComponent.m_bNeedsInit = true;
+}
+
+void TaJuceEditorBase::setPlugInReadOnly(bool readOnly)
+{
+    m_btnScreenDisablePlugin.setBounds(getLocalBounds());
+    if (! readOnly)
+    {
+        m_btnScreenDisablePlugin.setVisible(false);
+        return;
+    }
+    if (m_btnScreenDisablePlugin.isVisible())
+        return;
+    moveToFrontOfCanvas(m_btnScreenDisablePlugin);
+    m_btnScreenDisablePlugin.setEditor(this);
+}
+
+// Render thread.
+void TaJuceEditorBase::postRenderCallbackOuter()
+{
+    postRenderCallback();
+}
+
+void TaJuceEditorBase::controlEditStarted(TaJuceControl* control)
+{
+    auto* processor = m_pProcessor;
+    if (control == nullptr || processor == nullptr)
+        return;
+    const int index = control->m_nParamIndex;
+    if (index != knNoParam)
+    {
+        processor->getParam(index).gestureActive = true;
+        processor->startParameterGesture(index);
+    }
+    // Each edit of a control is one undo step, named after the control.
+    processor->beginNewTransaction(control->getName());
+}
+
+void TaJuceEditorBase::controlValueChanged(TaJuceControl* control)
+{
+    auto* processor = m_pProcessor;
+    if (control == nullptr || processor == nullptr)
+        return;
+    const int index = control->m_nParamIndex;
+    if (index != knNoParam)
+    {
+        const float value = control->m_bInverted ? 1.0f - control->m_fValue : control->m_fValue;
+        auto& slot = processor->getParam(index);
+        if (value != slot.value)
+        {
+            slot.gestureActive = true;
+            processor->setParam(index, value, true, false);
+        }
+    }
+    if (index == processor->getPARAM_ShowProfiling())
+    {
+        // The option lives on the menu; closing the menu shows its effect.
+        processor->setParam(processor->getPARAM_ShowBaseMenu(), 0.0f, true, false);
+    }
+}
+
+void TaJuceEditorBase::controlEditEnded(TaJuceControl* control)
+{
+    auto* processor = m_pProcessor;
+    if (control == nullptr || processor == nullptr)
+        return;
+    const int index = control->m_nParamIndex;
+    if (index != knNoParam)
+    {
+        processor->getParam(index).gestureActive = false;
+        processor->endParameterGesture(index);
+    }
+}
+
+void TaJuceEditorBase::timerCallback()
+{
+    // Never wait: the lock is held while the product builds or tears down its
+    // window, or while the processor detaches.
+    const juce::ScopedTryLock tryLock(m_csGuiLock);
+    if (! tryLock.isLocked())
+        return;
+    auto* processor = m_pProcessor;
+    if (processor == nullptr)
+        return;
+
+    setPlugInReadOnly(processor->isInModalState());
+    if (processor->haveParamsChanged())
+        updateGui();
+    timerCallbackInner();
+    scaleWindowWhileF9IsHeld();
+}
+
+void TaJuceEditorBase::scaleWindowWhileF9IsHeld()
+{
+    // One angle for the process: the window breathes between one and two
+    // times its size, a full cycle every 180 ticks.
+    static float s_fAngle = 0.0f;
+
+    if (! juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::F9Key))
+        return;
+    int showDebugFeatures = 0, f9ScalesWindow = 0;
+    if (! TaJucePersistentStorage::QueryStoredPluginInt("ShowDebugFeatures", &showDebugFeatures) || showDebugFeatures == 0
+        || ! TaJucePersistentStorage::QueryStoredPluginInt("F9ScalesWindow", &f9ScalesWindow) || f9ScalesWindow == 0)
+        return;
+
+    const float c = std::cos(s_fAngle);
+    const float W = (float) m_rectBaseBounds.getWidth();
+    const float H = (float) m_rectBaseBounds.getHeight();
+    float w = (W * c + 3.0f * W) * 0.5f;
+    float h = (H * c + 3.0f * H) * 0.5f;
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint(getScreenPosition()))
+    {
+        w = juce::jmin(w, (float) display->totalArea.getWidth());
+        h = juce::jmin(h, (float) display->totalArea.getHeight());
+    }
+    s_fAngle += 0.034906585f;
+    if (s_fAngle > 6.2831855f)
+        s_fAngle -= 6.2831855f;
+    setSize((int) w, (int) h);
+}
+
+void TaJuceEditorBase::updateGui()
+{
+    auto* processor = m_pProcessor;
+    if (processor == nullptr)
+        return;
+    {
+        const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
+        updateHardWiredControls();
+        updateStandardControls();
+        updateGuiInner();
+    }
+    updateGuiInnerNoRenderLock();
+
+    for (int i = 0; i < processor->getNumParameters(); ++i)
+        processor->getParam(i).changed = false;
+    for (int i = 0; i < processor->getNumPersitentParameters(); ++i)
+        processor->getParam(knPersistentParamBase + i).changed = false;
+    for (int i = 0; i < processor->getNumTransientParameters(); ++i)
+        processor->getParam(knTransientParamBase + i).changed = false;
+
+    const int readout = processor->m_nReadoutParam;
+    processor->m_nReadoutParam = knNoParam;
+    if (readout != knNoParam)
+        updateReadout(readout);
+    processor->setParamsChanged(false);
+}
+
+void TaJuceEditorBase::updateHardWiredControls()
+{
+    auto* processor = m_pProcessor;
+    if (processor == nullptr)
+        return;
+    for (auto* control : m_arrHardWiredControls)
+    {
+        if (control->m_nParamIndex == knNoParam)
+            continue;
+        const float value = processor->getParam(control->m_nParamIndex).value;
+        control->setValue(control->m_bInverted ? 1.0f - value : value, false);
+    }
+}
+
+void TaJuceEditorBase::updateStandardControls()
+{
+    // The in-window menu opens and closes here, by the ShowBaseMenu parameter.
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "framework/controls/TaJuceControl.h"
+#include "framework/gui/TaJuceColourParamUser.h"
+#include "framework/gui/TaOglChildComponent.h"
+#include "framework/gui/TaOglComponent.h"
+
+class TaJuceMenu;
+class TaJuceProcessorBase;
+
+// The framework's plug-in window. It owns the OpenGL canvas (and through it
+// the fonts and the drawing of every control), a full-window cover that blocks
+// input while the plug-in is read-only, and the list of controls bound to
+// parameters. Its 30 ms timer polls the processor's flags and brings the
+// controls up to date; as the listener of every bound control it turns edits
+// into host gestures, undo transactions and setParam calls. The processor
+// never calls the editor, apart from detaching it when it goes.
+//
+// A product editor calls constructorStart and constructorEnd under
+// m_csGuiLock, then sets the canvas's m_bReady, runs updateGui once and
+// stores its bounds in m_rectBaseBounds; its init starts the timer; its
+// destructor stops the timer, calls the canvas's stopRenderThread and runs
+// destructorEnd under m_csGuiLock before its members go.
+class TaJuceEditorBase : public juce::AudioProcessorEditor,
+                         public TaJuceControl::Listener,
+                         public TaJuceColourParamUser,
+                         public juce::Timer
+{
+public:
+    explicit TaJuceEditorBase(TaJuceProcessorBase* processor);
+    ~TaJuceEditorBase() override;
+
+    // Puts a drawn component on the canvas (zOrder -1: in front) and gives it
+    // this editor.
+    void addAndMakeVisible(TaOglChildComponent* child, int zOrder = -1);
+    void addChildComponent(TaOglChildComponent* child, int zOrder = -1);
+
+    // Lists a control bound to a parameter, or forgets one bound to knNoParam.
+    void setControlHardWired(TaJuceControl* control);
+    // The parameter's name and value for the product's readout.
+    void updateReadout(int paramIndex);
+
+    // No control is announced to the host as a parameter's control.
+    int getControlParameterIndex(juce::Component&) override { return -1; }
+    void parentHierarchyChanged() override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    virtual void updateReadoutInner(juce::String text, int paramIndex) { juce::ignoreUnused(text, paramIndex); }
+    virtual void startGuiUpdateTimer() { startTimer(30); }
+    // Shows the input-blocking cover while the plug-in is read-only.
+    virtual void setPlugInReadOnly(bool readOnly);
+    // Render thread, before each frame.
+    virtual void preRenderCallback() {}
+    // Render thread, after the canvas and its children: the overlays pass.
+    virtual void postRenderCallbackOuter();
+    // Render thread, at the end of the post-render pass.
+    virtual void postRenderCallback() {}
+    // Render thread: extra lines for the diagnostics text.
+    virtual void addPostRenderStrings(juce::StringArray& lines) { juce::ignoreUnused(lines); }
+
+    void controlEditStarted(TaJuceControl* control) override;
+    void controlValueChanged(TaJuceControl* control) override;
+    void controlEditEnded(TaJuceControl* control) override;
+
+    virtual bool getIsResizable() const { return false; }
+    void timerCallback() override;
+    virtual void updateGui();
+    virtual void updateHardWiredControls();
+    virtual void updateStandardControls();
+
+    // Product hooks.
+    virtual void constructorStart() = 0;
+    virtual void constructorEnd() {}
+    // Under the canvas's render lock: a frame never shows half-updated controls.
+    virtual void updateGuiInner() {}
+    virtual void updateGuiInnerNoRenderLock() {}
+    // Under the GUI lock.
+    virtual void timerCallbackInner() {}
+    virtual void destructorEnd() {}
+    virtual bool menuAlignTwoOptionsInOneLine() { return false; }
+    virtual void menuAddCustomOptions(TaJuceMenu* menu) { juce::ignoreUnused(menu); }
+    virtual juce::StringArray menuGetCustomCredits() { return {}; }
+    virtual void menuAddCustomSpecialThanks(TaJuceMenu* menu) { juce::ignoreUnused(menu); }
+    virtual void menuAddCustomLicenseNotices(TaJuceMenu* menu) { juce::ignoreUnused(menu); }
+
+    juce::String m_strOpenGLVersion, m_strOpenGLVendor, m_strOpenGLRenderer;
+    juce::CriticalSection m_csGuiLock;
+    TaOglComponent m_oglComponent;
+    TaOglChildComponent m_btnScreenDisablePlugin { "m_btnScreenDisablePlugin" };
+    juce::Rectangle<int> m_rectBaseBounds;
+    // Cleared by the processor's destructor under m_csGuiLock.
+    TaJuceProcessorBase* m_pProcessor = nullptr;
+    juce::Array<TaJuceControl*> m_arrHardWiredControls;
+
+private:
+    // Holds the render lock: the canvas's child list is walked by every frame.
+    void moveToFrontOfCanvas(TaOglChildComponent& child);
+    void scaleWindowWhileF9IsHeld();
+
+    JUCE_DECLARE_NON_COPYABLE(TaJuceEditorBase)
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "framework/gui/TaOglComponentUser.h"
+
+#include <atomic>
+
+// A JUCE component that the canvas draws every frame: renderOuter positions it
+// and draws it, its TaOglChildComponent children (in its coordinates) and what
+// it draws above them. Every control derives from it. The bases are virtual so
+// that a class deriving from another TaOglComponentUser shares one editor.
+class TaOglChildComponent : public virtual TaOglComponentUser,
+                            public virtual juce::Component
+{
+public:
+    explicit TaOglChildComponent(const juce::String& name);
+    ~TaOglChildComponent() override;
+
+    // Render thread: translates to the component's position and draws it and
+    // its visible children; an invisible component draws nothing.
+    virtual void renderOuter(int elapsedMs);
+    // Render thread: the context is going; this and every drawn child let go
+    // of their OpenGL resources.
+    virtual void contextClosingOuter();
+    // Render thread: the component's own drawing in local pixels.
+    virtual void render(int elapsedMs) {}
+    // Render thread: drawing above the children, local pixels.
+    virtual void postChildRender() {}
+    // Render thread: release the component's OpenGL resources.
+    virtual void contextClosing() {}
+    virtual juce::String getTypeName() const { return "TYPE NAME NOT SET"; }
+
+    // Live instances in the process.
+    static std::atomic<int> numInstances;
+};

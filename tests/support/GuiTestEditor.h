@@ -1,0 +1,53 @@
+#pragma once
+
+#include "framework/gui/TaJuceEditorBase.h"
+
+#include <atomic>
+#include <functional>
+
+// A window on the editor base with the lifecycle a product editor follows,
+// counting the hooks the base calls, and with a render-thread hook for tests
+// that read frames back.
+class GuiTestEditor : public TaJuceEditorBase
+{
+public:
+    explicit GuiTestEditor(TaJuceProcessorBase* processor, int width = 200, int height = 120)
+        : TaJuceEditorBase(processor), m_nWidth(width), m_nHeight(height)
+    {
+        {
+            const juce::ScopedLock sl(m_csGuiLock);
+            constructorStart();
+            constructorEnd();
+        }
+        m_oglComponent.m_bReady = true;
+        updateGui();
+        m_rectBaseBounds = getLocalBounds();
+    }
+
+    ~GuiTestEditor() override
+    {
+        stopTimer();
+        m_oglComponent.stopRenderThread();
+        const juce::ScopedLock sl(m_csGuiLock);
+        destructorEnd();
+    }
+
+    void constructorStart() override { setSize(m_nWidth, m_nHeight); }
+    void updateGuiInner() override { ++m_nGuiUpdates; }
+    void timerCallbackInner() override { ++m_nTicks; }
+    void updateReadoutInner(juce::String text, int) override { m_strReadout = text; }
+    // Render thread.
+    void postRenderCallback() override
+    {
+        ++m_nFrames;
+        if (onPostRender)
+            onPostRender();
+    }
+
+    std::atomic<int> m_nGuiUpdates { 0 }, m_nTicks { 0 }, m_nFrames { 0 };
+    juce::String m_strReadout;
+    std::function<void()> onPostRender; // set before frames run, or under the render lock
+
+private:
+    int m_nWidth, m_nHeight;
+};
