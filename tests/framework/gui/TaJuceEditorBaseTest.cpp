@@ -5,6 +5,7 @@
 #include "product/CorvaneEditor.h"
 #include "product/CorvaneProcessor.h"
 #include "support/GuiTestEditor.h"
+#include "support/ScopedNoDisplay.h"
 #include "support/ScopedTempHome.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ struct HostSpy : juce::AudioProcessorListener
 
 struct EditorBaseTest : ::testing::Test
 {
+    ScopedNoDisplay noDisplay;
     juce::ScopedJuceInitialiser_GUI juce;
     ScopedTempHome home;
     CorvaneProcessor processor;
@@ -250,6 +252,7 @@ TEST_F(EditorBaseTest, AddingDrawnComponentsGivesThemTheEditor)
 
 TEST(CorvaneEditor, TheProcessorOpensItsWindowOnTheEditorBase)
 {
+    ScopedNoDisplay noDisplay;
     juce::ScopedJuceInitialiser_GUI juce;
     ScopedTempHome home;
     CorvaneProcessor processor;

@@ -8,6 +8,7 @@
 #include "product/CorvaneProcessor.h"
 #include "support/GuiTestEditor.h"
 #include "support/RecordingOglFunctions.h"
+#include "support/ScopedNoDisplay.h"
 #include "support/ScopedTempHome.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ struct Drawn : TaOglChildComponent
 
 struct CanvasTest : ::testing::Test
 {
+    ScopedNoDisplay noDisplay;
     juce::ScopedJuceInitialiser_GUI juce;
     ScopedTempHome home;
     CorvaneProcessor processor;
