@@ -1,5 +1,7 @@
 #include "product/CorvaneProcessor.h"
 
+#include "product/CorvaneRegistry.h"
+
 using namespace CorvaneParam;
 
 namespace
@@ -115,6 +117,12 @@ juce::String CorvaneProcessor::getParameterTextForValue(int index, float v)
             // Whole samples, halves rounded to even.
             return juce::String((juce::int64) std::nearbyint(v * kMaxDelaySamples));
         case PersistentParamMapVersion: return "1";
+        case MyGroupID:
+        {
+            auto& registry = CorvaneRegistry::get();
+            const juce::ScopedLock lock(registry.groupNameLock);
+            return registry.groupTrackingStrArray[paramValueToIntCapped(v)];
+        }
         case Bypass: case BypassL: case BypassR: case PolarityL: case PolarityR:
         case ExportSupport: case AutomationOverride:
         case ShowBaseMenu: case Undo: case Redo: case AB: case AtoB:
@@ -178,15 +186,14 @@ void CorvaneProcessor::initPresetsFromPresetStream()
 
 void CorvaneProcessor::constructorEnd()
 {
+    storedGroupId = -1;
+    addInstance();
+    listenState = 0;
 }
 
 void CorvaneProcessor::destructorStart()
 {
-}
-
-void CorvaneProcessor::parameterChanged(int index)
-{
-    juce::ignoreUnused(index);
+    removeInstance();
 }
 
 juce::File CorvaneProcessor::getPresetFileBaseFolder(juce::File base)
@@ -199,19 +206,9 @@ juce::File CorvaneProcessor::getPresetFileBaseFolder(juce::File base)
     }
 }
 
-void CorvaneProcessor::prepareToPlayInner(double sampleRate, int blockSize)
-{
-    juce::ignoreUnused(sampleRate, blockSize);
-}
-
-// Audio thread.
-void CorvaneProcessor::processBlockInner(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    juce::ignoreUnused(buffer, midi);
-}
-
 void CorvaneProcessor::timerCallbackInner()
 {
+    runPendingGroupWork();
 }
 
 //==============================================================================

@@ -124,6 +124,8 @@ public:
     virtual bool updateFilter() { return true; }
     void timerCallback() override;
     virtual void timerCallbackInner() {}
+    // Asks the timer to call updateFilter; callable from any thread.
+    void setFilterNeedsUpdating();
 
     // Special parameters, by the product's index
     virtual int getPARAM_ShowBaseMenu() const = 0;

@@ -71,3 +71,12 @@ void TaJuceProcessorBase::timerCallback()
         m_nFilterUpdateState.compare_exchange_strong(state, state - 1);
     timerCallbackInner();
 }
+
+void TaJuceProcessorBase::setFilterNeedsUpdating()
+{
+    // 0 -> 1; 1 or 2 -> 2: a request made while one is pending adds one more.
+    int state = m_nFilterUpdateState.load();
+    while (! m_nFilterUpdateState.compare_exchange_weak(state, state == 0 ? 1 : 2))
+    {
+    }
+}

@@ -43,7 +43,11 @@ struct ProcessorParamsTest : ::testing::Test
     Processor p;
     HostSpy spy;
 
-    void SetUp() override { p.addListener(&spy); }
+    void SetUp() override
+    {
+        p.clearUndoHistory();   // as the host's first layout does
+        p.addListener(&spy);
+    }
     void TearDown() override { p.removeListener(&spy); }
     float value(int index) { return p.getParam(index).value; }
 };
