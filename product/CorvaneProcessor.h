@@ -45,6 +45,8 @@ public:
     void destructorStart() override;
 
     void parameterChanged(int index) override;
+    void getPluginSpecificStateInformation(juce::MemoryBlock& out) override;
+    void setPluginSpecificStateInformation(const void* data, int size) override;
     juce::File getPresetFileBaseFolder(juce::File base) override;
 
     void processBlockInner(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
