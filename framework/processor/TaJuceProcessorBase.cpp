@@ -30,7 +30,7 @@ bool TaJuceProcessorBase::isOnAudioThread() noexcept
 //==============================================================================
 juce::AudioProcessor::BusesProperties TaJuceProcessorBase::getIOLayout()
 {
-    const auto& config = TaJuceConfig::s_config;
+    const auto& config = TaJuceConfig::get();
     return BusesProperties()
         .withInput("Input1", juce::AudioChannelSet::canonicalChannelSet(config.numInputChannels), true)
         .withOutput("Output1", juce::AudioChannelSet::canonicalChannelSet(config.numOutputChannels), true);
