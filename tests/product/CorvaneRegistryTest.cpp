@@ -3,7 +3,7 @@
 
 #include "product/CorvaneProcessor.h"
 #include "product/CorvaneRegistry.h"
-#include "support/ScopedTempHome.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace
 struct CorvaneRegistryTest : ::testing::Test
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    ScopedTempHome home;
+    TemporaryHome home;
     std::vector<std::unique_ptr<CorvaneProcessor>> processors;
 
     void SetUp() override

@@ -4,7 +4,7 @@
 
 #include "product/CorvaneProcessor.h"
 #include "support/ScopedDebugCapture.h"
-#include "support/ScopedTempHome.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ struct Processor : CorvaneProcessor
 struct ProcessorParamsTest : ::testing::Test
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    ScopedTempHome home;
+    TemporaryHome home;
     Processor p;
     HostSpy spy;
 
