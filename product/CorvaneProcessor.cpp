@@ -194,6 +194,11 @@ void CorvaneProcessor::constructorEnd()
 void CorvaneProcessor::destructorStart()
 {
     removeInstance();
+    if (alignmentCalculator.isThreadRunning())
+    {
+        alignmentCalculator.discardResults = true;
+        alignmentCalculator.stopThread(500);
+    }
 }
 
 juce::File CorvaneProcessor::getPresetFileBaseFolder(juce::File base)
@@ -209,6 +214,11 @@ juce::File CorvaneProcessor::getPresetFileBaseFolder(juce::File base)
 void CorvaneProcessor::timerCallbackInner()
 {
     runPendingGroupWork();
+
+    if (doesAlignmentNeedRecalculating() && ! calculationPending)
+        calculateAlignment();
+    if (! alignmentCalculator.isThreadRunning() && calculationPending && isCoordinator())
+        applyAlignmentResults();
 }
 
 //==============================================================================

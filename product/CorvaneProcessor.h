@@ -5,6 +5,7 @@
 #include "framework/processor/TaJuceProcessorBase.h"
 #include "product/ControlStripValues.h"
 #include "product/CorvaneParameters.h"
+#include "product/dsp/CorvaneDelayCalculations.h"
 
 // The product's audio processor: one instance per track.
 class CorvaneProcessor : public TaJuceProcessorBase
@@ -131,6 +132,11 @@ public:
     void stopListening(int group);
     void cancelListening(int group);
 
+    // The coordinator's steps, driven by its 50 ms timer.
+    bool doesAlignmentNeedRecalculating();
+    void calculateAlignment();
+    void applyAlignmentResults();
+
     int getCapturedSamples() const { return capturedSamples.load(); }
     int getListenState() const { return listenState.load(); }
     bool getIsListening() const { return isListening; }
@@ -145,6 +151,7 @@ private:
     void runPendingGroupWork();
 
     juce::AudioBuffer<float> captureBuffer;
+    AlignmentCalculator alignmentCalculator;
     juce::String trackName;
     std::atomic<int> capturedSamples { 0 };
     std::atomic<int> listenState { 0 };
