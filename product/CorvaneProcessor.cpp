@@ -111,6 +111,14 @@ juce::String CorvaneProcessor::getParameterTextForValue(int index, float v)
 {
     switch (index)
     {
+        case Routing: return TaJuceChannelUser::getRoutingName(getRouting(-1), false);
+        case TimecodeFramerate:
+        case TimecodeFramerateDefault: return getFrameRateName(getTimecodeFramerate());
+        case RoutingDefault:
+        case RoutingDefault_7_1:
+        case RoutingDefault_7_1_2:
+        case RoutingDefault_7_1_4: return TaJuceChannelUser::getRoutingName(paramValueToIntCapped(v), false);
+        case TimecodeSupport: return s_arrstrTimecodeSupport[paramValueToIntCapped(v)];
         case ParamMapVersion: return juce::String(getParamMapVersion());
         case DelayAmountL:
         case DelayAmountR:
