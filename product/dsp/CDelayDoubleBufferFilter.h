@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 
+#include <algorithm>
 #include <atomic>
 
 // One channel's delay line with two taps. A delay change never jumps: the
@@ -50,6 +51,56 @@ public:
         if (size <= 0 || buffer == nullptr)
             return;   // never allocated: leave the signal as it is
 
+        if (fadePosition == 0.0f)
+            processSteady(samples, numSamples);   // only a block end can start a crossfade
+        else
+            processSampleBySample(samples, numSamples);
+
+        takeUpPendingDelay();
+    }
+
+    int getSize() const { return size; }
+    int getDelayA() const { return delayA; }
+    int getDelayB() const { return delayB; }
+    float getFadePosition() const { return fadePosition; }
+    bool isCrossfading() const { return fadePosition > 0.0f; }
+    int getPendingDelay() const { return pendingDelay.load(std::memory_order_acquire); }
+
+private:
+    // Runs on the audio thread. One tap, so whole runs are copied: the block
+    // goes into the ring, then the output comes out delayA samples behind.
+    // Chunks of at most ring length - delayA never overwrite a sample that the
+    // same chunk still has to read.
+    void processSteady(SampleType* samples, int numSamples)
+    {
+        const int ringLength = size + 1;
+        SampleType* const ring = buffer.get();
+
+        for (int done = 0; done < numSamples;)
+        {
+            const int chunk = juce::jmin(numSamples - done, ringLength - delayA);
+            SampleType* const block = samples + done;
+
+            const int writeStart = writeIndex + 1 == ringLength ? 0 : writeIndex + 1;
+            const int firstWrite = juce::jmin(chunk, ringLength - writeStart);
+            std::copy_n(block, firstWrite, ring + writeStart);
+            std::copy_n(block + firstWrite, chunk - firstWrite, ring);
+
+            int readStart = writeStart - delayA;
+            if (readStart < 0)
+                readStart += ringLength;
+            const int firstRead = juce::jmin(chunk, ringLength - readStart);
+            std::copy_n(ring + readStart, firstRead, block);
+            std::copy_n(ring, chunk - firstRead, block + firstRead);
+
+            writeIndex = (writeStart + chunk - 1) % ringLength;
+            done += chunk;
+        }
+    }
+
+    // Runs on the audio thread: the crossfade, one sample at a time.
+    void processSampleBySample(SampleType* samples, int numSamples)
+    {
         const int ringLength = size + 1;
         SampleType* const ring = buffer.get();
 
@@ -90,18 +141,8 @@ public:
                 samples[i] = a;
             }
         }
-
-        takeUpPendingDelay();
     }
 
-    int getSize() const { return size; }
-    int getDelayA() const { return delayA; }
-    int getDelayB() const { return delayB; }
-    float getFadePosition() const { return fadePosition; }
-    bool isCrossfading() const { return fadePosition > 0.0f; }
-    int getPendingDelay() const { return pendingDelay.load(std::memory_order_acquire); }
-
-private:
     // Runs on the audio thread, at a block end.
     void takeUpPendingDelay()
     {

@@ -155,6 +155,35 @@ TEST_F(DelayFixture, LongestDelayReadsTheOldestSampleOfTheRing)
     EXPECT_EQ(all.back(), 1.0f + 11999.0f - 1000.0f);
 }
 
+// Steady blocks are copied in runs; blocks longer than the ring minus the
+// delay, and runs that wrap, must still give the exact lag.
+TEST(CDelayDoubleBufferFilter, SteadyBlocksOfAnyLengthKeepTheExactLag)
+{
+    for (int delay : { 0, 1, 700, 1000 })
+    {
+        CDelayDoubleBufferFilter<float> line;
+        line.allocate(1000);
+        line.setPendingDelay(delay);
+        std::vector<float> silence(1, 0.0f);
+        line.process(silence.data(), 1);
+        while (line.isCrossfading())
+            line.process(silence.data(), 1);
+
+        std::vector<float> in, out;
+        for (int blockSize : { 613, 1, 2500, 999, 1001, 64, 4000 })
+        {
+            std::vector<float> block((size_t) blockSize);
+            for (auto& x : block)
+                x = 1.0f + (float) in.size() + (float) (&x - block.data());
+            in.insert(in.end(), block.begin(), block.end());
+            line.process(block.data(), blockSize);
+            out.insert(out.end(), block.begin(), block.end());
+        }
+        for (size_t t = (size_t) delay; t < in.size(); ++t)
+            ASSERT_EQ(out[t], in[t - (size_t) delay]) << "delay " << delay << ", sample " << t;
+    }
+}
+
 TEST(CDelayDoubleBufferFilter, UnallocatedLinePassesTheSignal)
 {
     DelayLine line;
