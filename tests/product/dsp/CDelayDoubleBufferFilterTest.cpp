@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 using DelayLine = CDelayDoubleBufferFilter<float>;
@@ -262,3 +265,44 @@ INSTANTIATE_TEST_SUITE_P(
         return "Block" + std::to_string(info.param.blockSize) + "Delay" + std::to_string(info.param.delay)
              + (info.param.invert ? "Inverted" : "");
     });
+
+// Requests from another thread (as from the message thread while the host
+// plays) land between or during blocks at random; none may make the running
+// crossfade or ramp jump.
+TEST(CorrectionPathClicksUnderRequests, RequestsFromAnotherThreadNeverClick)
+{
+    constexpr double sampleRate = 48000.0;
+    const int total = 96000;
+    const auto sine = TestSignals::sine(TestSignals::dbToGain(-6.0f), 1000.0, sampleRate, total);
+
+    CDelayDoubleBufferFilter<float> line;
+    line.allocate();
+    Ramp polarity;
+    polarity.init(500, 1.0f);
+
+    std::atomic<bool> running { true };
+    std::thread requester([&]
+    {
+        juce::Random random(42);
+        while (running.load())
+        {
+            line.setPendingDelay(random.nextInt(2000));
+            polarity.setTargetGain(random.nextBool() ? -1.0f : 1.0f);
+            std::this_thread::sleep_for(std::chrono::microseconds(random.nextInt(200)));
+        }
+    });
+
+    std::vector<float> output;
+    juce::AudioBuffer<float> block(1, 256);
+    for (int start = 0; start < total; start += 256)
+    {
+        block.copyFrom(0, 0, sine.data() + start, 256);
+        line.process(block.getWritePointer(0), 256);
+        polarity.process(block, 0);
+        output.insert(output.end(), block.getReadPointer(0), block.getReadPointer(0) + 256);
+    }
+    running = false;
+    requester.join();
+
+    EXPECT_LE(TestSignals::largestStep(output), TestSignals::largestStep(sine) * 1.10f);
+}
