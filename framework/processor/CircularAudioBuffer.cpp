@@ -15,6 +15,8 @@ void CircularAudioBuffer::setNumChannels(int numChannels)
         storage.setSize(numChannels, storage.getNumSamples(), true, true, false);
 }
 
+// Message thread when sizing; on the audio thread only when a write does not
+// fit, which a prepared block delay never meets.
 void CircularAudioBuffer::reserveSpace(int numSamples)
 {
     const int oldCapacity = getSpaceAvailable();
@@ -51,6 +53,7 @@ void CircularAudioBuffer::reserveSpace(int numSamples)
     std::swap(storage, grown);
 }
 
+// Runs on the audio thread (through the block delay).
 void CircularAudioBuffer::advanceWritePointer(int numSamples)
 {
     if (numSamples < 0)
@@ -59,6 +62,7 @@ void CircularAudioBuffer::advanceWritePointer(int numSamples)
     writePosition = wrap(writePosition + numSamples);
 }
 
+// Runs on the audio thread (through the block delay).
 void CircularAudioBuffer::advanceReadPointer(int numSamples)
 {
     samplesAvailable = juce::jmax(0, samplesAvailable - numSamples);
@@ -70,6 +74,7 @@ bool CircularAudioBuffer::writeData(const juce::AudioBuffer<float>& block, bool 
     return writeData(block.getArrayOfReadPointers(), block.getNumChannels(), block.getNumSamples(), advance);
 }
 
+// Runs on the audio thread (through the block delay).
 bool CircularAudioBuffer::writeData(const float* const* data, int numChannels, int numSamples, bool advance)
 {
     return writeOrSum(data, numChannels, numSamples, advance, false);
@@ -85,6 +90,7 @@ bool CircularAudioBuffer::sumData(const float* const* data, int numChannels, int
     return writeOrSum(data, numChannels, numSamples, advance, true);
 }
 
+// Runs on the audio thread (through the block delay).
 bool CircularAudioBuffer::writeOrSum(const float* const* data, int numChannels, int numSamples, bool advance, bool sum)
 {
     numSamples = juce::jmax(0, numSamples);
@@ -131,6 +137,7 @@ void CircularAudioBuffer::addZeroedSamples(int numSamples)
     advanceWritePointer(numSamples);
 }
 
+// Runs on the audio thread (through the block delay).
 int CircularAudioBuffer::readData(juce::AudioBuffer<float>& dest, int numSamples)
 {
     const int count = peekData(dest, numSamples);
@@ -138,12 +145,14 @@ int CircularAudioBuffer::readData(juce::AudioBuffer<float>& dest, int numSamples
     return count;
 }
 
+// Runs on the audio thread (through the block delay).
 int CircularAudioBuffer::readData(float* const* data, int numChannels, int numSamples)
 {
     juce::AudioBuffer<float> dest(data, numChannels, juce::jmax(0, numSamples));
     return readData(dest, numSamples);
 }
 
+// Runs on the audio thread (through the block delay).
 int CircularAudioBuffer::peekData(juce::AudioBuffer<float>& dest, int numSamples)
 {
     const int count = juce::jmax(0, juce::jmin(samplesAvailable, numSamples));
@@ -160,6 +169,7 @@ int CircularAudioBuffer::peekData(float* const* data, int numChannels, int numSa
     return peekData(dest, numSamples);
 }
 
+// Runs on the audio thread (through the block delay).
 int CircularAudioBuffer::removeData(int numSamples)
 {
     const int count = juce::jmax(0, juce::jmin(numSamples, samplesAvailable));
@@ -173,6 +183,7 @@ void CircularAudioBuffer::zeroSamples()
     storage.clear();   // does nothing when already flagged clear
 }
 
+// Runs on the audio thread (through the block delay).
 void CircularAudioBuffer::zeroSamples(int numSamples)
 {
     const int count = juce::jmin(samplesAvailable, numSamples);
@@ -186,6 +197,7 @@ void CircularAudioBuffer::zeroSamples(int numSamples)
     });
 }
 
+// Runs on the audio thread (through the block delay).
 void CircularAudioBuffer::copyRingTo(int start, juce::AudioBuffer<float>& dest, int destOffset, int numSamples) const
 {
     const int channels = juce::jmin(dest.getNumChannels(), getNumChannels());
