@@ -195,6 +195,13 @@ void CorvaneProcessor::initPresetsFromPresetStream()
 void CorvaneProcessor::constructorEnd()
 {
     storedGroupId = -1;
+    for (int c = 0; c < 2; ++c)
+    {
+        levelMeters[c] = new TaJuceObserverLevelMeter(-1);
+        levelMeters[c]->setChannel(c);
+        delayLines[c].allocate();
+        polarityRamps[c].init(500, 1.0f);
+    }
     addInstance();
     listenState = 0;
 }

@@ -2,9 +2,12 @@
 
 #include <JuceHeader.h>
 
+#include "framework/processor/Ramp.h"
+#include "framework/processor/TaJuceObserverLevelMeter.h"
 #include "framework/processor/TaJuceProcessorBase.h"
 #include "product/ControlStripValues.h"
 #include "product/CorvaneParameters.h"
+#include "product/dsp/CDelayDoubleBufferFilter.h"
 #include "product/dsp/CorvaneDelayCalculations.h"
 
 // The product's audio processor: one instance per track.
@@ -138,6 +141,11 @@ public:
     void applyAlignmentResults();
 
     int getCapturedSamples() const { return capturedSamples.load(); }
+    // Input level of channel 0 or 1, for the editor.
+    TaJuceObserverLevelMeter* getLevelMeter(int channel) const
+    {
+        return (channel == 0 || channel == 1) ? levelMeters[channel].get() : nullptr;
+    }
     int getListenState() const { return listenState.load(); }
     bool getIsListening() const { return isListening; }
     bool getCaptureComplete() const { return captureComplete; }
@@ -150,8 +158,11 @@ private:
     // if it is free; otherwise the 50 ms timer does the work.
     void runPendingGroupWork();
 
+    TaJuceObserverLevelMeter::Ptr levelMeters[2];
     juce::AudioBuffer<float> captureBuffer;
     AlignmentCalculator alignmentCalculator;
+    Ramp polarityRamps[2];
+    CDelayDoubleBufferFilter<float> delayLines[2];
     juce::String trackName;
     std::atomic<int> capturedSamples { 0 };
     std::atomic<int> listenState { 0 };

@@ -31,8 +31,12 @@ void CorvaneProcessor::prepareToPlayInner(double sampleRate, int blockSize)
 void CorvaneProcessor::processBlockInner(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ignoreUnused(midi);
-    const int numChannels = juce::jmin(buffer.getNumChannels(), captureBuffer.getNumChannels());
+    const int channels = juce::jmin(buffer.getNumChannels(), 2);
+    const int numChannels = juce::jmin(channels, captureBuffer.getNumChannels());
     const int n = buffer.getNumSamples();
+
+    for (int c = 0; c < channels; ++c)
+        levelMeters[c]->observeBlock(buffer);
 
     if (getParam(CalculateAlignment).value != 0.0f && hostIsPlaying())
     {
@@ -50,8 +54,28 @@ void CorvaneProcessor::processBlockInner(juce::AudioBuffer<float>& buffer, juce:
             capturedSamples.store(captured + k, std::memory_order_release);
         }
     }
+
+    for (int c = 0; c < channels; ++c)
+    {
+        delayLines[c].process(buffer.getWritePointer(c), n);
+        polarityRamps[c].process(buffer, c);
+    }
 }
 
+// Any thread: the audio thread takes the new targets at its next block end.
 void CorvaneProcessor::updateDelayAndPolarityFilters()
 {
+    auto samples = [this](int index) {
+        return (int) std::nearbyint(getParam(index).value * kMaxDelaySamples);
+    };
+    auto gain = [this](int index) { return getParam(index).value != 0.0f ? -1.0f : 1.0f; };
+
+    const bool all = getParam(Bypass).value != 0.0f;
+    const bool left = all || getParam(BypassL).value != 0.0f;
+    const bool right = all || getParam(BypassR).value != 0.0f;
+
+    delayLines[0].setPendingDelay(left ? 0 : samples(DelayAmountL));
+    polarityRamps[0].setTargetGain(left ? 1.0f : gain(PolarityL));
+    delayLines[1].setPendingDelay(right ? 0 : samples(DelayAmountR));
+    polarityRamps[1].setTargetGain(right ? 1.0f : gain(PolarityR));
 }

@@ -2,9 +2,11 @@
 
 #include <JuceHeader.h>
 
+#include "framework/processor/TaJuceChannelUser.h"
+
 // Base of the small reference-counted objects that the processor feeds on the
 // audio thread and that displays read on the GUI side.
-class TaJuceObserver : public juce::ReferenceCountedObject
+class TaJuceObserver : public juce::ReferenceCountedObject, public TaJuceChannelUser
 {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<TaJuceObserver>;

@@ -49,6 +49,9 @@ TaJuceProcessorBase::TaJuceProcessorBase()
 
     disableNonMainBuses();
 
+    m_dryDelay.setNumChannels(getNumChannels());
+    m_dryDelay.setLatency(getLatencySamples());
+
     int numBytes = 0;
     const auto* stored = TaJucePersistentStorage::QueryStoredPluginBinary("ExportSupport", &numBytes);
     if (TaJuceSupportLog::isRequested(stored, numBytes))

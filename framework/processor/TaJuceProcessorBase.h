@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "framework/processor/AudioBufferDelay.h"
+#include "framework/processor/CDelayFilter.h"
 #include "framework/processor/TaJuceChannelUser.h"
 #include "framework/processor/TaJuceDispatchHandler.h"
 #include "framework/processor/TaJuceLoadHistogram.h"
@@ -22,6 +24,7 @@ class TaJuceProcessorBase : public juce::AudioProcessor,
                             public juce::Timer,
                             public juce::UndoManager,
                             public TaJuceChannelUser,
+                            public CDelayFilter<float>,
                             public TaJuceDispatchHandler::Listener
 {
 public:
@@ -323,6 +326,8 @@ protected:
 
     // Processing
     TaJuceRelaxed<bool> m_bHostIsPlaying { false };
+    // The input, kept so the host bypass can output it delayed by the latency.
+    AudioBufferDelay m_dryDelay;
     juce::CriticalSection m_undoLock;
     std::atomic<int> m_nFilterUpdateState { 1 };
     int m_nWrapperType = 0;
@@ -363,6 +368,8 @@ private:
     int currentProgramSlotIndex() const noexcept;
     TaJuceHostParameter* getHostParameter(int index) const;
     TaJuceRoutingChooser::Context getRoutingContext() const;
+    void keepDryPathInStep();
+    void copyFirstChannelToSecondForMonoIn(juce::AudioBuffer<float>& buffer);
     TaJuceRoutingChooser::StoredDefaults getStoredRoutingDefaults() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TaJuceProcessorBase)

@@ -6,6 +6,7 @@
 void TaJuceProcessorBase::prepareToPlay(double sampleRate, int blockSize)
 {
     m_nProcessingMode = 100;
+    m_dryDelay.prepare(getNumChannels(), blockSize, getLatencySamples());
     prepareToPlayInner(sampleRate, blockSize);
     timerCallback();
 }
@@ -20,9 +21,9 @@ void TaJuceProcessorBase::processBlock(juce::AudioBuffer<float>& buffer, juce::M
 
     m_profiler.beginItem(TaJuceProfiler::itemProcessBlock, TaJuceProfiler::getBlockDurationMs(n, sampleRate));
 
-    if (getTotalNumInputChannels() == 1 && getTotalNumOutputChannels() == 2 && n > 0
-        && buffer.getNumChannels() >= 2)
-        buffer.copyFrom(1, 0, buffer, 0, 0, n);
+    keepDryPathInStep();
+    m_dryDelay.pushBuffer(buffer);
+    copyFirstChannelToSecondForMonoIn(buffer);
 
     UpdateTimecode(&buffer);
 
@@ -65,7 +66,31 @@ void TaJuceProcessorBase::processBlockBypassed(juce::AudioBuffer<float>& buffer,
 {
     if (isSuspended())
         return;
+
+    // The product keeps running so its state is current when bypass ends;
+    // the host hears the input delayed by the latency it was told.
+    keepDryPathInStep();
     processBlock(buffer, midi);
+    m_dryDelay.getDelayedBuffer(buffer);
+    copyFirstChannelToSecondForMonoIn(buffer);
+}
+
+// Audio thread. Channel-count changes come with a new layout and reach here
+// only when a host skips prepareToPlay; that rare case allocates.
+void TaJuceProcessorBase::keepDryPathInStep()
+{
+    if (m_dryDelay.getNumChannels() != getNumChannels())
+        m_dryDelay.setNumChannels(getNumChannels());
+    if (m_dryDelay.getDelaySamples() != getLatencySamples())
+        m_dryDelay.setLatency(getLatencySamples());
+}
+
+// Audio thread.
+void TaJuceProcessorBase::copyFirstChannelToSecondForMonoIn(juce::AudioBuffer<float>& buffer)
+{
+    if (getTotalNumInputChannels() == 1 && getTotalNumOutputChannels() == 2 && buffer.getNumSamples() > 0
+        && buffer.getNumChannels() >= 2)
+        buffer.copyFrom(1, 0, buffer, 0, 0, buffer.getNumSamples());
 }
 
 // Audio thread (and the offline preparations).

@@ -47,7 +47,9 @@ protected:
         return data;
     }
 
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("corvane-md5-", "", false);
+    // Unique per process: tests of this suite run side by side.
+    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                            .getChildFile("corvane-md5-" + juce::Uuid().toString());
 };
 
 const juce::String allZero = "00000000000000000000000000000000";
