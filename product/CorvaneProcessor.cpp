@@ -1,6 +1,7 @@
 #include "product/CorvaneProcessor.h"
 
 #include "product/CorvaneEditor.h"
+#include "product/CorvaneRegistry.h"
 
 using namespace CorvaneParam;
 
@@ -122,12 +123,26 @@ juce::String CorvaneProcessor::getParameterTextForValue(int index, float v)
 {
     switch (index)
     {
+        case Routing: return TaJuceChannelUser::getRoutingName(getRouting(-1), false);
+        case TimecodeFramerate:
+        case TimecodeFramerateDefault: return getFrameRateName(getTimecodeFramerate());
+        case RoutingDefault:
+        case RoutingDefault_7_1:
+        case RoutingDefault_7_1_2:
+        case RoutingDefault_7_1_4: return TaJuceChannelUser::getRoutingName(paramValueToIntCapped(v), false);
+        case TimecodeSupport: return s_arrstrTimecodeSupport[paramValueToIntCapped(v)];
         case ParamMapVersion: return juce::String(getParamMapVersion());
         case DelayAmountL:
         case DelayAmountR:
             // Whole samples, halves rounded to even.
             return juce::String((juce::int64) std::nearbyint(v * kMaxDelaySamples));
         case PersistentParamMapVersion: return "1";
+        case MyGroupID:
+        {
+            auto& registry = CorvaneRegistry::get();
+            const juce::ScopedLock lock(registry.groupNameLock);
+            return registry.groupTrackingStrArray[paramValueToIntCapped(v)];
+        }
         case Bypass: case BypassL: case BypassR: case PolarityL: case PolarityR:
         case ExportSupport: case AutomationOverride:
         case ShowBaseMenu: case Undo: case Redo: case AB: case AtoB:
@@ -191,15 +206,26 @@ void CorvaneProcessor::initPresetsFromPresetStream()
 
 void CorvaneProcessor::constructorEnd()
 {
+    storedGroupId = -1;
+    for (int c = 0; c < 2; ++c)
+    {
+        levelMeters[c] = new TaJuceObserverLevelMeter(-1);
+        levelMeters[c]->setChannel(c);
+        delayLines[c].allocate();
+        polarityRamps[c].init(500, 1.0f);
+    }
+    addInstance();
+    listenState = 0;
 }
 
 void CorvaneProcessor::destructorStart()
 {
-}
-
-void CorvaneProcessor::parameterChanged(int index)
-{
-    juce::ignoreUnused(index);
+    removeInstance();
+    if (alignmentCalculator.isThreadRunning())
+    {
+        alignmentCalculator.discardResults = true;
+        alignmentCalculator.stopThread(500);
+    }
 }
 
 juce::File CorvaneProcessor::getPresetFileBaseFolder(juce::File base)
@@ -212,19 +238,14 @@ juce::File CorvaneProcessor::getPresetFileBaseFolder(juce::File base)
     }
 }
 
-void CorvaneProcessor::prepareToPlayInner(double sampleRate, int blockSize)
-{
-    juce::ignoreUnused(sampleRate, blockSize);
-}
-
-// Audio thread.
-void CorvaneProcessor::processBlockInner(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    juce::ignoreUnused(buffer, midi);
-}
-
 void CorvaneProcessor::timerCallbackInner()
 {
+    runPendingGroupWork();
+
+    if (doesAlignmentNeedRecalculating() && ! calculationPending)
+        calculateAlignment();
+    if (! alignmentCalculator.isThreadRunning() && calculationPending && isCoordinator())
+        applyAlignmentResults();
 }
 
 //==============================================================================

@@ -2,8 +2,13 @@
 
 #include <JuceHeader.h>
 
+#include "framework/processor/Ramp.h"
+#include "framework/processor/TaJuceObserverLevelMeter.h"
 #include "framework/processor/TaJuceProcessorBase.h"
+#include "product/ControlStripValues.h"
 #include "product/CorvaneParameters.h"
+#include "product/dsp/CDelayDoubleBufferFilter.h"
+#include "product/dsp/CorvaneDelayCalculations.h"
 
 // The product's audio processor: one instance per track.
 class CorvaneProcessor : public TaJuceProcessorBase
@@ -44,6 +49,8 @@ public:
     void destructorStart() override;
 
     void parameterChanged(int index) override;
+    void getPluginSpecificStateInformation(juce::MemoryBlock& out) override;
+    void setPluginSpecificStateInformation(const void* data, int size) override;
     juce::File getPresetFileBaseFolder(juce::File base) override;
 
     void processBlockInner(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -75,6 +82,103 @@ public:
     virtual void initPresetsFromPresetStream();
     virtual bool isParameterDiscrete(int index) const;
 
+    //==============================================================================
+    // Registry and groups
+    void addInstance();
+    void removeInstance();
+    void removeGroupReference(int group);
+    bool doesGroupReferenceExist(int group);
+    struct ReferenceChannel
+    {
+        CorvaneProcessor* processor = nullptr;
+        int channel = 0;
+    };
+    ReferenceChannel findGroupReference(int group);
+
+    void setDrawControlGridOnAll(bool on);
+    void setUpdateDropdownOnAll(bool on);
+    void setUpdateControlGridOnAll(bool on);
+    void setFoundUncorrelatedOnAll(bool on);
+    void setNeedToUpdateGuiOnAll();
+    void setUpdateControlGrid(bool on) { updateControlGrid = on; }
+    void setDrawControlGrid(bool on) { drawControlGrid = on; }
+    void setUpdateDropdown(bool on) { updateDropdown = on; }
+    bool getFoundUncorrelated() const { return foundUncorrelated; }
+    void setFoundUncorrelated(bool on) { foundUncorrelated = on; }
+    bool getUpdateControlGrid() const { return updateControlGrid; }
+    bool getDrawControlGrid() const { return drawControlGrid; }
+    bool getUpdateDropdown() const { return updateDropdown; }
+
+    juce::StringArray getGroupDropdownOptions();
+    juce::String getCurrentGroupName();
+    void setCurrentGroupName(juce::String name);
+    bool changeChannelName(ControlStripValues strip);
+    juce::Array<ControlStripValues> getGroupChannels(CorvaneProcessor* p);
+    bool setDelayParameterFromControls(ControlStripValues strip);
+    bool setPolarityParameterFromControls(ControlStripValues strip);
+    bool setThisBypassParameterFromControls(ControlStripValues strip);
+    void setBypassParameterOnAll(bool on);
+    bool changeGroupReference(CorvaneProcessor* p, int channel);
+    juce::Array<juce::String> getUncorrelatedTrackNames();
+
+    // Group number (MyGroupID) and reference code (GroupReference) as whole numbers.
+    int getGroupId();
+    int getReferenceCode();
+    const juce::String& getTrackName() const { return trackName; }
+    void setTrackName(const juce::String& name) { trackName = name; }
+    bool isCoordinator();
+    static bool isRegistered(CorvaneProcessor* p);
+
+    //==============================================================================
+    // Alignment cycle
+    void startListening(int group);
+    void stopListening(int group);
+    void cancelListening(int group);
+
+    // The coordinator's steps, driven by its 50 ms timer.
+    bool doesAlignmentNeedRecalculating();
+    void calculateAlignment();
+    void applyAlignmentResults();
+
+    int getCapturedSamples() const { return capturedSamples.load(); }
+    // Input level of channel 0 or 1, for the editor.
+    TaJuceObserverLevelMeter* getLevelMeter(int channel) const
+    {
+        return (channel == 0 || channel == 1) ? levelMeters[channel].get() : nullptr;
+    }
+    int getListenState() const { return listenState.load(); }
+    bool getIsListening() const { return isListening; }
+    bool getCaptureComplete() const { return captureComplete; }
+
+    // Maps bypass, delay and polarity onto the delay lines and ramps.
+    void updateDelayAndPolarityFilters();
+
 private:
+    // Group logic reached from the audio thread takes the registry lock only
+    // if it is free; otherwise the 50 ms timer does the work.
+    void runPendingGroupWork();
+
+    TaJuceObserverLevelMeter::Ptr levelMeters[2];
+    juce::AudioBuffer<float> captureBuffer;
+    AlignmentCalculator alignmentCalculator;
+    Ramp polarityRamps[2];
+    CDelayDoubleBufferFilter<float> delayLines[2];
+    juce::String trackName;
+    std::atomic<int> capturedSamples { 0 };
+    std::atomic<int> listenState { 0 };
+    std::atomic<bool> captureComplete { false };
+    int storedGroupId = -1;
+    juce::Array<juce::String> uncorrelatedTrackNames;
+    int groupToCalculate = -1;
+    bool calculationPending = false;
+    std::atomic<bool> isListening { false };
+    std::atomic<bool> foundUncorrelated { false };
+    std::atomic<bool> updateControlGrid { false };
+    std::atomic<bool> drawControlGrid { false };
+    std::atomic<bool> updateDropdown { false };
+
+    std::atomic<bool> m_bPendingGroupGuiUpdate { false };
+    std::atomic<bool> m_bPendingStopListening { false };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvaneProcessor)
 };

@@ -156,6 +156,7 @@ void TaJuceEditorBase::controlValueChanged(TaJuceControl* control)
     }
     if (index == processor->getPARAM_ShowProfiling())
     {
+        processor->getProfiler().setEnabled(processor->getParam(index).value != 0.0f);
         // The option lives on the menu; closing the menu shows its effect.
         processor->setParam(processor->getPARAM_ShowBaseMenu(), 0.0f, true, false);
     }
@@ -226,6 +227,8 @@ void TaJuceEditorBase::updateGui()
     auto* processor = m_pProcessor;
     if (processor == nullptr)
         return;
+    auto& profiler = processor->getProfiler();
+    profiler.beginItem(TaJuceProfiler::itemEditorUpdateGui);
     {
         const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
         updateHardWiredControls();
@@ -246,6 +249,7 @@ void TaJuceEditorBase::updateGui()
     if (readout != knNoParam)
         updateReadout(readout);
     processor->setParamsChanged(false);
+    profiler.endItem(TaJuceProfiler::itemEditorUpdateGui);
 }
 
 void TaJuceEditorBase::updateHardWiredControls()

@@ -4,6 +4,7 @@
 #include "framework/gui/TaJuceColourParamUser.h"
 #include "framework/gui/TaOglChildComponent.h"
 #include "framework/gui/TaOglComponent.h"
+#include "framework/processor/TaJuceChannelUser.h"
 
 class TaJuceMenu;
 class TaJuceProcessorBase;
@@ -24,7 +25,8 @@ class TaJuceProcessorBase;
 class TaJuceEditorBase : public juce::AudioProcessorEditor,
                          public TaJuceControl::Listener,
                          public TaJuceColourParamUser,
-                         public juce::Timer
+                         public juce::Timer,
+                         public TaJuceChannelUser
 {
 public:
     explicit TaJuceEditorBase(TaJuceProcessorBase* processor);

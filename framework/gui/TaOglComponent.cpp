@@ -6,6 +6,7 @@
 #include "framework/gui/TaOglChildComponent.h"
 #include "framework/gui/TaOglComponentTexture.h"
 #include "framework/gui/TaOglFunctions.h"
+#include "framework/processor/TaJuceProcessorBase.h"
 
 #include <algorithm>
 
@@ -162,6 +163,22 @@ void TaOglComponent::renderOpenGL()
         return;
 
     auto* editor = m_pEditor;
+    // Times the frame in the processor's profiler, on every way out.
+    struct FrameTiming
+    {
+        explicit FrameTiming(TaJuceProcessorBase* p) : processor(p)
+        {
+            if (processor != nullptr)
+                processor->getProfiler().beginItem(TaJuceProfiler::itemEditorRender);
+        }
+        ~FrameTiming()
+        {
+            if (processor != nullptr)
+                processor->getProfiler().endItem(TaJuceProfiler::itemEditorRender);
+        }
+        TaJuceProcessorBase* processor;
+    } timing(editor->m_pProcessor);
+
     const auto now = juce::Time::getCurrentTime();
 
     if (! editor->isTimerRunning())

@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "framework/processor/TaJuceChannelUser.h"
+
 #include <atomic>
 
 class TaJuceEditorBase;
@@ -16,7 +18,7 @@ class TaOglFunctions;
 // and each primitive applies the cache first, so redundant calls never reach
 // OpenGL. All drawing runs on the render thread while the canvas holds its
 // render lock.
-class TaOglComponentUser
+class TaOglComponentUser : public TaJuceChannelUser
 {
 public:
     TaOglComponentUser() = default;

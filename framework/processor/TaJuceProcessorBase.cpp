@@ -1,13 +1,15 @@
 #include "framework/processor/TaJuceProcessorBase.h"
 
 #include "framework/gui/TaJuceEditorBase.h"
-
+#include "framework/processor/TaJuceAppLog.h"
 #include "framework/processor/TaJuceConfig.h"
 #include "framework/processor/TaJuceHostParameter.h"
 #include "framework/processor/TaJuceIdentity.h"
 #include "framework/processor/TaJucePersistentStorage.h"
+#include "framework/processor/TaJuceSupportLog.h"
 
 std::atomic<int> TaJuceProcessorBase::processorCount { 0 };
+const juce::StringArray TaJuceProcessorBase::s_arrstrTimecodeSupport { "Detect", "Off", "On" };
 
 namespace
 {
@@ -32,22 +34,10 @@ bool TaJuceProcessorBase::isOnAudioThread() noexcept
 //==============================================================================
 juce::AudioProcessor::BusesProperties TaJuceProcessorBase::getIOLayout()
 {
-    const auto& config = TaJuceConfig::s_config;
+    const auto& config = TaJuceConfig::get();
     return BusesProperties()
         .withInput("Input1", juce::AudioChannelSet::canonicalChannelSet(config.numInputChannels), true)
         .withOutput("Output1", juce::AudioChannelSet::canonicalChannelSet(config.numOutputChannels), true);
-}
-
-juce::String TaJuceProcessorBase::pluginFormatNameForWrapper(juce::AudioProcessor::WrapperType type)
-{
-    switch (type)
-    {
-        case wrapperType_VST: return "VST";
-        case wrapperType_VST3: return "VST3";
-        case wrapperType_AudioUnit: return "AU";
-        case wrapperType_AAX: return "AAX";
-        default: return "UNDEFINED_PLUGIN_TYPE";
-    }
 }
 
 TaJuceProcessorBase::TaJuceProcessorBase()
@@ -56,12 +46,19 @@ TaJuceProcessorBase::TaJuceProcessorBase()
 {
     m_nWrapperType = (int) wrapperType;
     ++processorCount;
-    m_strPluginFormatName = pluginFormatNameForWrapper(wrapperType);
+    m_strPluginFormatName = TaJuceAppLog::getPluginFormatName(wrapperType);
 
     disableNonMainBuses();
 
-    float exportSupport = 0.0f;
-    juce::ignoreUnused(TaJucePersistentStorage::QueryStoredPluginFloat("ExportSupport", exportSupport));
+    m_dryDelay.setNumChannels(getNumChannels());
+    m_dryDelay.setLatency(getLatencySamples());
+
+    int numBytes = 0;
+    const auto* stored = TaJucePersistentStorage::QueryStoredPluginBinary("ExportSupport", &numBytes);
+    if (TaJuceSupportLog::isRequested(stored, numBytes))
+        m_supportLogger = TaJuceSupportLog::open(getPluginShortName(2));
+
+    TaJuceAppLog::addUser(getPluginShortName(-1), getPluginVersionString(), wrapperType);
 
     float persistentVersion = 0.0f;
     if (TaJucePersistentStorage::QueryStoredPluginFloat("PersistentParamMapVersion", persistentVersion)
@@ -78,7 +75,9 @@ TaJuceProcessorBase::~TaJuceProcessorBase()
         const juce::ScopedLock sl(editor->m_csGuiLock);
         editor->m_pProcessor = nullptr;
     }
+    TaJuceAppLog::removeUser();
     --processorCount;
+    m_supportLogger.reset();
 }
 
 bool TaJuceProcessorBase::amInProTools()
@@ -186,4 +185,72 @@ void TaJuceProcessorBase::performResize(juce::Point<int>* size, bool* fullScreen
     if (auto* editor = getActiveEditor())
         if (auto* peer = editor->getPeer())
             peer->setBounds({ 0, 0, size->x, size->y }, fullScreen != nullptr && *fullScreen);
+}
+
+//==============================================================================
+TaJuceRoutingChooser::Context TaJuceProcessorBase::getRoutingContext() const
+{
+    TaJuceRoutingChooser::Context context;
+    context.eWrapperType = wrapperType;
+    context.eHost = TaJuceRoutingChooser::getHostKind(juce::PluginHostType());
+    if (const auto* bus = getBus(true, 0))
+        context.bFirstInputIs7point1SDDS = bus->getCurrentLayout() == juce::AudioChannelSet::create7point1SDDS();
+    return context;
+}
+
+TaJuceRoutingChooser::StoredDefaults TaJuceProcessorBase::getStoredRoutingDefaults() const
+{
+    auto* self = const_cast<TaJuceProcessorBase*>(this);
+    TaJuceRoutingChooser::StoredDefaults defaults;
+    defaults.fRoutingDefault = self->getParam(getPARAM_RoutingDefault()).value;
+    defaults.fRoutingDefault_7_1 = self->getParam(getPARAM_RoutingDefault_7_1()).value;
+    defaults.fRoutingDefault_7_1_2 = self->getParam(getPARAM_RoutingDefault_7_1_2()).value;
+    return defaults;
+}
+
+int TaJuceProcessorBase::getRouting(int numChannels) const
+{
+    auto* self = const_cast<TaJuceProcessorBase*>(this);
+    const int channels = numChannels == -1 ? getNumChannels() : numChannels;
+    return TaJuceRoutingChooser::getRouting(self->getParam(getPARAM_Routing()).value, channels,
+                                            getRoutingContext(), getStoredRoutingDefaults());
+}
+
+int TaJuceProcessorBase::getRouting(int numChannels)
+{
+    const int routing = static_cast<const TaJuceProcessorBase*>(this)->getRouting(numChannels);
+    float newValue = 0.0f;
+    if (TaJuceRoutingChooser::needsRoutingWriteBack(getParam(getPARAM_Routing()).value, routing, newValue))
+        setParam(getPARAM_Routing(), newValue, true, false);
+    return routing;
+}
+
+int TaJuceProcessorBase::getRoutingForWrapper() const
+{
+    return getRoutingForWrapper(getNumChannels());
+}
+
+int TaJuceProcessorBase::getRoutingForWrapper(int numChannels) const
+{
+    return TaJuceRoutingChooser::getRoutingForWrapper(numChannels, getRoutingContext());
+}
+
+FrameRateEnum TaJuceProcessorBase::getTimecodeFramerate()
+{
+    bool writeBack = false;
+    const auto rate = resolveTimecodeFramerate(getParam(getPARAM_TimecodeFramerate()).value,
+                                               getParam(getPARAM_TimecodeFramerateDefault()).value, writeBack);
+    if (writeBack)
+        setParam(getPARAM_TimecodeFramerate(), frameRateToParamValue(rate), true, false);
+    return rate;
+}
+
+void TaJuceProcessorBase::setTimecodeFramerate(FrameRateEnum rate)
+{
+    setParam(getPARAM_TimecodeFramerate(), frameRateToParamValue(rate), true, false);
+}
+
+juce::String TaJuceProcessorBase::getTimecodeAsString()
+{
+    return ::getTimecodeAsString(m_dBlockStartTime, getTimecodeFramerate());
 }

@@ -2,8 +2,15 @@
 
 #include <JuceHeader.h>
 
+#include "framework/processor/AudioBufferDelay.h"
+#include "framework/processor/CDelayFilter.h"
+#include "framework/processor/TaJuceChannelUser.h"
 #include "framework/processor/TaJuceDispatchHandler.h"
+#include "framework/processor/TaJuceLoadHistogram.h"
 #include "framework/processor/TaJuceParam.h"
+#include "framework/processor/TaJuceProfiler.h"
+#include "framework/processor/TaJuceRoutingChooser.h"
+#include "framework/processor/TaJuceTimecode.h"
 
 #include <atomic>
 
@@ -16,6 +23,8 @@ class TaJuceHostParameter;
 class TaJuceProcessorBase : public juce::AudioProcessor,
                             public juce::Timer,
                             public juce::UndoManager,
+                            public TaJuceChannelUser,
+                            public CDelayFilter<float>,
                             public TaJuceDispatchHandler::Listener
 {
 public:
@@ -68,6 +77,11 @@ public:
     virtual void constructorStart() {}
     virtual void constructorEnd() {}
     virtual void destructorStart() {}
+
+    // Calls of outside drivers (offline hosts), selected by `value` when
+    // `index` is the vendor key; nothing in a VST3 host reaches them.
+    static constexpr int kVendorSpecificKey = 0x54564B51; // "TVKQ"
+    virtual int vendorSpecificVST2(int index, int value, void* ptr, float opt);
 
     // Hooks for outside drivers; nothing in a plug-in host calls them.
     virtual void vendorSpecificGetRenderedFilenameAdd(juce::String& name) const { juce::ignoreUnused(name); }
@@ -124,6 +138,8 @@ public:
     virtual bool updateFilter() { return true; }
     void timerCallback() override;
     virtual void timerCallbackInner() {}
+    // Asks the timer to call updateFilter; callable from any thread.
+    void setFilterNeedsUpdating();
 
     // Special parameters, by the product's index
     virtual int getPARAM_ShowBaseMenu() const = 0;
@@ -147,6 +163,17 @@ public:
     virtual int getPARAM_ResetToPreset() const = 0;
     virtual int getPARAM_TimecodeSupport() const = 0;
     virtual int getPARAM_PresetAutomation() const { return knNoParam; }
+
+    // Channel layout and timecode
+    virtual int getRouting(int numChannels) const;
+    virtual int getRouting(int numChannels);
+    virtual int getRoutingForWrapper() const;
+    virtual int getRoutingForWrapper(int numChannels) const;
+    virtual FrameRateEnum getTimecodeFramerate();
+    virtual void setTimecodeFramerate(FrameRateEnum rate);
+    juce::String getTimecodeAsString();
+    // Refreshes the timeline and play state from the host's play head.
+    void UpdateTimecode(juce::AudioBuffer<float>* buffer);
 
     // Preset files (programs backed by files). Without preset files the
     // programs are the 46 parameter sets.
@@ -227,15 +254,19 @@ public:
     SParamSet& getParamSetB() { return m_paramSetB; }
     SParamSet& getMostRecentPresetParams() { return m_mostRecentPresetParams; }
     SParamSet& getProgramSet(int program);
+    TaJuceProfiler& getProfiler() { return m_profiler; }
+    TaJuceLoadHistogram& getLoadHistogram() { return m_loadHistogram; }
+    int getLastBlockSize() const { return m_nLastBlockSize; }
+    bool hasSupportLogger() const { return m_supportLogger != nullptr; }
 
     // The host is Pro Tools (its modifier keys and automation rules differ).
     static bool amInProTools();
 
+    // Choices of the host timecode support setting.
+    static const juce::StringArray s_arrstrTimecodeSupport;
+
     // Process-wide count of live processors.
     static std::atomic<int> processorCount;
-
-    // Wrapper-type to format-name table ("VST3", ..., "UNDEFINED_PLUGIN_TYPE").
-    static juce::String pluginFormatNameForWrapper(juce::AudioProcessor::WrapperType type);
 
     // Marks the calling thread as the audio thread for the scope's lifetime:
     // the internal write path then stores directly and never runs the undo
@@ -295,12 +326,26 @@ protected:
 
     // Processing
     TaJuceRelaxed<bool> m_bHostIsPlaying { false };
+    // The input, kept so the host bypass can output it delayed by the latency.
+    AudioBufferDelay m_dryDelay;
     juce::CriticalSection m_undoLock;
     std::atomic<int> m_nFilterUpdateState { 1 };
     int m_nWrapperType = 0;
     juce::String m_strPluginFormatName;
     TaJuceRelaxed<int> m_nLastBlockSize { 0 };
     bool m_bIsAudiosuite = false;
+
+    // Timeline of the current block (offline passes and timecode display)
+    double m_dOfflineStartTime = 0.0;
+    TaJuceRelaxed<double> m_dBlockStartTime { 0.0 };
+    TaJuceRelaxed<double> m_dBlockEndTime { 0.0 };
+    TaJuceRelaxed<juce::int64> m_nBlockStartSample { 0 };
+    TaJuceRelaxed<int> m_nBlockLength { 0 };
+    TaJuceRelaxed<juce::int64> m_nSampleCounter { 0 };
+
+    TaJuceProfiler m_profiler;
+    TaJuceLoadHistogram m_loadHistogram;
+    std::unique_ptr<juce::FileLogger> m_supportLogger;
 
 private:
     friend class TaJuceHostParameter;
@@ -323,6 +368,10 @@ private:
     void performUndoable(juce::UndoableAction* action);
     int currentProgramSlotIndex() const noexcept;
     TaJuceHostParameter* getHostParameter(int index) const;
+    TaJuceRoutingChooser::Context getRoutingContext() const;
+    void keepDryPathInStep();
+    void copyFirstChannelToSecondForMonoIn(juce::AudioBuffer<float>& buffer);
+    TaJuceRoutingChooser::StoredDefaults getStoredRoutingDefaults() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TaJuceProcessorBase)
 };

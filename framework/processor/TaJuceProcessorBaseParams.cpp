@@ -8,6 +8,7 @@
 #include "framework/processor/TaJuceUndoableActions.h"
 
 #include <cmath>
+#include <optional>
 
 //==============================================================================
 int TaJuceProcessorBase::currentProgramSlotIndex() const noexcept
@@ -78,6 +79,12 @@ void TaJuceProcessorBase::setParameter(int index, float value)
     // is read; the parameter keeps what it had.
     if (! std::isfinite(value))
         return;
+
+    // Hosts deliver automation on their audio thread, before the process call:
+    // a write from anywhere but the message thread is treated as such.
+    std::optional<AudioThreadScope> audioThread;
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        audioThread.emplace();
 
     auto& slot = getParam(index);
     slot.setByHost = true;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #if TAJUCE_HAS_BINARY_DATA
- #include <BinaryData.h>
+ #include "BinaryData.h"
 #endif
 
 const char* BinaryData_getNamedResource(const char* name, int& size)
@@ -11,11 +11,22 @@ const char* BinaryData_getNamedResource(const char* name, int& size)
     size = 0;
     if (name == nullptr || *name == 0)
         return nullptr;
+
 #if TAJUCE_HAS_BINARY_DATA
-    // JUCE's generated lookup compares name hashes only: match the name itself.
+    // The generated lookup matches on a hash of the name only; comparing the
+    // names first makes an unknown name that shares a hash find nothing.
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
         if (std::strcmp(BinaryData::namedResourceList[i], name) == 0)
-            return BinaryData::getNamedResource(BinaryData::namedResourceList[i], size);
+        {
+            int nSize = 0;
+            if (auto* pData = BinaryData::getNamedResource(BinaryData::namedResourceList[i], nSize))
+            {
+                size = nSize;
+                return pData;
+            }
+            return nullptr;
+        }
 #endif
+
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The embedded resource named exactly `name` (for example
-// "FONT_FontText14_png" for resources/fonts/FONT_FontText14.png) and its
-// length in bytes; null and a size of 0 for a null, empty or unknown name.
+// The product's embedded resources (images, font atlases), looked up by
+// their exact name ("FONT_FontText10_png" for resources/fonts/FONT_FontText10.png).
+// Returns the bytes and sets size to their count; returns null and sets size
+// to 0 for a null, empty or unknown name, and in builds without resources.
 const char* BinaryData_getNamedResource(const char* name, int& size);

@@ -94,3 +94,29 @@ TEST_F(PluginIdentityHostTest, HostWritesReachTheStoreAndComeBack)
     EXPECT_EQ(delay->getCurrentValueAsText(), "60000");
     plugin->releaseResources();
 }
+
+TEST_F(PluginIdentityHostTest, InstancesInOneProcessShareTheRegistry)
+{
+    auto first = host.createInstance();
+    auto second = host.createInstance();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+
+    auto productState = [](juce::AudioPluginInstance& instance) {
+        return juce::parseXML(Vst3TestHost::splitState(Vst3TestHost::pluginOwnState(instance)).productXml);
+    };
+    const auto a = productState(*first);
+    const auto b = productState(*second);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+
+    // One registry: the second instance knows it is second, and only the
+    // first (the coordinator) carries the group names.
+    EXPECT_EQ(a->getStringAttribute("TrackName"), "Audio 1");
+    EXPECT_EQ(b->getStringAttribute("TrackName"), "Audio 2");
+    EXPECT_EQ(a->getIntAttribute("StoredGroupNames"), 1);
+    EXPECT_EQ(b->getIntAttribute("StoredGroupNames"), 0);
+    EXPECT_EQ(a->getStringAttribute("GroupNames15"), "Group P");
+    EXPECT_EQ(a->getIntAttribute("GroupReference"), 1);
+    EXPECT_EQ(b->getIntAttribute("GroupReference"), 0);
+}

@@ -1,14 +1,14 @@
 // The plug-in's window, opened by a VST3 host under Xvfb.
 
 #include "support/ScopedDebugCapture.h"
-#include "support/ScopedTempHome.h"
+#include "support/TemporaryHome.h"
 #include "support/Vst3TestHost.h"
 
 #include <gtest/gtest.h>
 
 TEST(CorvaneEditorHost, TheHostOpensAndClosesThePluginWindow)
 {
-    ScopedTempHome home;
+    TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI juce;
     Vst3TestHost host;
     auto plugin = host.createInstance();

@@ -30,3 +30,44 @@ std::unique_ptr<juce::AudioPluginInstance> Vst3TestHost::createInstance(double s
     EXPECT_NE(instance, nullptr) << error;
     return instance;
 }
+
+juce::MemoryBlock Vst3TestHost::pluginOwnState(juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation(hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int) hostState.getSize());
+    juce::MemoryBlock component;
+    if (xml == nullptr || xml->getChildByName("IComponent") == nullptr
+        || ! component.fromBase64Encoding(xml->getChildByName("IComponent")->getAllSubText()))
+    {
+        ADD_FAILURE() << "no component state";
+        return {};
+    }
+
+    // Trailer: 8 zero bytes, private data, its 64-bit size, "JUCEPrivateData".
+    const juce::String marker("JUCEPrivateData");
+    const auto* bytes = static_cast<const char*>(component.getData());
+    const auto size = component.getSize();
+    const auto markerSize = (size_t) marker.length();
+    if (size < markerSize + 16 || juce::String(bytes + size - markerSize, markerSize) != marker)
+        return component;
+    juce::uint64 privateSize = 0;
+    std::memcpy(&privateSize, bytes + size - markerSize - 8, 8);
+    const auto ownSize = size - markerSize - 8 - (size_t) privateSize - 8;
+    return juce::MemoryBlock(bytes, ownSize);
+}
+
+Vst3TestHost::StateParts Vst3TestHost::splitState(const juce::MemoryBlock& ownState)
+{
+    StateParts parts;
+    const auto* bytes = static_cast<const char*>(ownState.getData());
+    const auto size = ownState.getSize();
+    if (size < 9 || std::memcmp(bytes, "VC2!", 4) != 0)
+        return parts;
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt(bytes + 4);
+    if (8 + length + 1 > size)
+        return parts;
+    parts.frameworkXml = juce::String::fromUTF8(bytes + 8, (int) length);
+    parts.productXml = juce::String::fromUTF8(bytes + 9 + length, (int) (size - 9 - length));
+    return parts;
+}

@@ -20,6 +20,20 @@ public:
     std::unique_ptr<juce::AudioPluginInstance> createInstance(double sampleRate = 48000.0,
                                                               int blockSize = 512);
 
+    // The plug-in's own state bytes, as its getStateInformation wrote them:
+    // unwrapped from the host's XML and without the trailer JUCE's VST3
+    // wrapper appends.
+    static juce::MemoryBlock pluginOwnState(juce::AudioPluginInstance& instance);
+
+    // The two parts of the plug-in's own state: the framework's XML text (from
+    // the "VC2!" block) and the product's chunk text after it.
+    struct StateParts
+    {
+        juce::String frameworkXml;
+        juce::String productXml;
+    };
+    static StateParts splitState(const juce::MemoryBlock& ownState);
+
 private:
     juce::VST3PluginFormat m_format;
 };

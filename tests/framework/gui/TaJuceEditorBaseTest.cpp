@@ -6,7 +6,7 @@
 #include "product/CorvaneProcessor.h"
 #include "support/GuiTestEditor.h"
 #include "support/ScopedNoDisplay.h"
-#include "support/ScopedTempHome.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ struct EditorBaseTest : ::testing::Test
 {
     ScopedNoDisplay noDisplay;
     juce::ScopedJuceInitialiser_GUI juce;
-    ScopedTempHome home;
+    TemporaryHome home;
     CorvaneProcessor processor;
     GuiTestEditor editor { &processor };
     HostSpy spy;
@@ -141,7 +141,6 @@ TEST_F(EditorBaseTest, AControlEditBecomesAGestureAnUndoStepAndParameterWrites)
 
     control.editStarted();
     EXPECT_TRUE(processor.getParam(DelayAmountL).gestureActive);
-    EXPECT_EQ(processor.getCurrentTransactionName(), "Delay L");
     control.setValue(0.25f, true);
     control.setValue(0.5f, true);
     control.editEnded();
@@ -183,9 +182,11 @@ TEST_F(EditorBaseTest, AnUnboundControlStillOpensAnUndoStep)
     control.addListener(&editor);
     control.editStarted();
     control.setValue(0.7f, true);
-    control.editEnded();
-    EXPECT_EQ(processor.getCurrentTransactionName(), "Loose Knob");
     EXPECT_TRUE(spy.events.empty());
+    // What the product changes during the edit is undone as that edit.
+    processor.setParam(DelayAmountR, 0.3f, true, false);
+    control.editEnded();
+    EXPECT_EQ(processor.getUndoDescription(), "Loose Knob");
     EXPECT_TRUE(editor.m_arrHardWiredControls.isEmpty());
 }
 
@@ -206,9 +207,10 @@ TEST_F(EditorBaseTest, BoundControlsAreListedOnceAndForgottenWhenUnboundOrGone)
     EXPECT_TRUE(editor.m_arrHardWiredControls.isEmpty());
 }
 
-TEST_F(EditorBaseTest, ChangingTheProfilingOptionClosesTheMenu)
+TEST_F(EditorBaseTest, ChangingTheProfilingOptionSwitchesTheProfilerAndClosesTheMenu)
 {
     processor.setParam(ShowBaseMenu, 1.0f, true, false);
+    ASSERT_FALSE(processor.getProfiler().m_bEnabled);
     TaJuceControl option("Show profiling");
     option.setHardWiredParam(ShowProfiling, &editor);
     option.editStarted();
@@ -216,6 +218,14 @@ TEST_F(EditorBaseTest, ChangingTheProfilingOptionClosesTheMenu)
     option.editEnded();
     EXPECT_FLOAT_EQ(value(ShowProfiling), 1.0f);
     EXPECT_FLOAT_EQ(value(ShowBaseMenu), 0.0f);
+    EXPECT_TRUE(processor.getProfiler().m_bEnabled);
+    for (int i = 0; i < processor.getProfiler().getNumItems(); ++i)
+        EXPECT_TRUE(processor.getProfiler().getItem(i).m_bEnabled) << i;
+
+    option.editStarted();
+    option.setValue(0.0f, true);
+    option.editEnded();
+    EXPECT_FALSE(processor.getProfiler().m_bEnabled);
 }
 
 TEST_F(EditorBaseTest, ReadOnlyCoversTheWindow)
@@ -254,7 +264,7 @@ TEST(CorvaneEditor, TheProcessorOpensItsWindowOnTheEditorBase)
 {
     ScopedNoDisplay noDisplay;
     juce::ScopedJuceInitialiser_GUI juce;
-    ScopedTempHome home;
+    TemporaryHome home;
     CorvaneProcessor processor;
     EXPECT_TRUE(processor.hasEditor());
     std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());

@@ -6,7 +6,7 @@
 #include "framework/gui/TaJuceOglFont.h"
 #include "product/CorvaneProcessor.h"
 #include "support/GuiTestEditor.h"
-#include "support/ScopedTempHome.h"
+#include "support/TemporaryHome.h"
 #include "support/XlibTestSetup.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +113,7 @@ struct CanvasWindowTest : ::testing::Test
 {
     XlibFirst xlib;
     juce::ScopedJuceInitialiser_GUI juce;
-    ScopedTempHome home;
+    TemporaryHome home;
     CorvaneProcessor processor;
     GuiTestEditor editor { &processor, kWidth, kHeight };
     TaOglComponent& canvas = editor.m_oglComponent;

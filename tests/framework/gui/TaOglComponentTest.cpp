@@ -9,7 +9,7 @@
 #include "support/GuiTestEditor.h"
 #include "support/RecordingOglFunctions.h"
 #include "support/ScopedNoDisplay.h"
-#include "support/ScopedTempHome.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ struct CanvasTest : ::testing::Test
 {
     ScopedNoDisplay noDisplay;
     juce::ScopedJuceInitialiser_GUI juce;
-    ScopedTempHome home;
+    TemporaryHome home;
     CorvaneProcessor processor;
     GuiTestEditor editor { &processor };
     RecordingOglFunctions gl;

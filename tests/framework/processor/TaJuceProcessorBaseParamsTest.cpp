@@ -4,7 +4,7 @@
 
 #include "product/CorvaneProcessor.h"
 #include "support/ScopedDebugCapture.h"
-#include "support/ScopedTempHome.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +39,15 @@ struct Processor : CorvaneProcessor
 struct ProcessorParamsTest : ::testing::Test
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    ScopedTempHome home;
+    TemporaryHome home;
     Processor p;
     HostSpy spy;
 
-    void SetUp() override { p.addListener(&spy); }
+    void SetUp() override
+    {
+        p.clearUndoHistory();   // as the host's first layout does
+        p.addListener(&spy);
+    }
     void TearDown() override { p.removeListener(&spy); }
     float value(int index) { return p.getParam(index).value; }
 };

@@ -1,0 +1,114 @@
+#include "framework/processor/TaJuceObserverLevelMeter.h"
+
+#include "framework/processor/TaJuceDecibels.h"
+
+namespace
+{
+float absolutePeak(const float* samples, int numSamples)
+{
+    const auto range = juce::FloatVectorOperations::findMinAndMax(samples, numSamples);
+    return juce::jmax(std::abs(range.getStart()), std::abs(range.getEnd()));
+}
+
+// Peak of (a + sign x b) x 0.5 over the block: mid for +1, side for -1.
+float sumPeak(const float* a, const float* b, int numSamples, float sign)
+{
+    float peak = 0.0f;
+    for (int i = 0; i < numSamples; ++i)
+        peak = juce::jmax(peak, std::abs((a[i] + sign * b[i]) * 0.5f));
+    return peak;
+}
+}
+
+TaJuceObserverLevelMeter::TaJuceObserverLevelMeter(int initialChannel)
+    : TaJuceObserverTimeDomainLevelSingleChannel(initialChannel),
+      lastReadTime(juce::Time::getCurrentTime())
+{
+    clear();
+}
+
+void TaJuceObserverLevelMeter::clear()
+{
+    shownLevelDb.store(floorLevelDb, std::memory_order_relaxed);
+    peakSinceRead.store(floorLevel, std::memory_order_relaxed);
+    lastPeak.store(floorLevel, std::memory_order_relaxed);
+}
+
+// Runs on the audio thread.
+void TaJuceObserverLevelMeter::observeBlock(const juce::AudioBuffer<float>& block)
+{
+    const int selection = getChannel();
+    const int numChannels = block.getNumChannels();
+    const int numSamples = block.getNumSamples();
+    if (selection == kChannelNone || numSamples < 1)
+        return;
+
+    float blockPeak = 0.0f;
+    if (selection == kChannelMid || selection == kChannelSide)
+    {
+        if (numChannels < 2)
+            return;
+        blockPeak = sumPeak(block.getReadPointer(0), block.getReadPointer(1), numSamples,
+                            selection == kChannelMid ? 1.0f : -1.0f);
+    }
+    else if (selection == kChannelAll)
+    {
+        if (numChannels < 1)
+            return;
+        for (int c = 0; c < numChannels; ++c)
+            blockPeak = juce::jmax(blockPeak, absolutePeak(block.getReadPointer(c), numSamples));
+    }
+    else
+    {
+        if (selection < 0 || selection >= numChannels)
+            return;
+        blockPeak = absolutePeak(block.getReadPointer(selection), numSamples);
+    }
+
+    // Only a larger value replaces the peak; the reader may swap in its marker
+    // at any moment, which the exchange loop simply compares against.
+    float current = peakSinceRead.load(std::memory_order_relaxed);
+    while (blockPeak > current
+           && ! peakSinceRead.compare_exchange_weak(current, blockPeak, std::memory_order_release, std::memory_order_relaxed))
+    {
+    }
+}
+
+float TaJuceObserverLevelMeter::getLevelDb()
+{
+    return getLevelDb(juce::Time::getCurrentTime());
+}
+
+float TaJuceObserverLevelMeter::getLevelDb(juce::Time now)
+{
+    // Taking the peak and leaving the marker in one step: a block observed
+    // while this reading runs counts for the next one.
+    const float peak = peakSinceRead.exchange(floorLevelDb, std::memory_order_acq_rel);
+    float linear = lastPeak.load(std::memory_order_relaxed);
+    if (peak != floorLevelDb)
+    {
+        linear = peak;
+        lastPeak.store(peak, std::memory_order_relaxed);
+    }
+
+    const float level = TaJuce_gainToDb(linear);
+    const float rate = getFallRateDbPerSecond();
+
+    float shown = level;
+    if (rate != kfNoFallBack)
+    {
+        const float elapsedMs = (float) (now - lastReadTime).inMilliseconds();
+        const float fallen = shownLevelDb.load(std::memory_order_relaxed) + elapsedMs * fallDirection * rate / -1000.0f;
+        if (level * fallDirection < fallen * fallDirection)
+            shown = fallen;
+    }
+
+    shownLevelDb.store(shown, std::memory_order_relaxed);
+    lastReadTime = now;
+    return shown + levelOffsetDb;
+}
+
+float TaJuceObserverLevelMeter::getLevelWithoutBallisticsDb() const
+{
+    return TaJuce_gainToDb(lastPeak.load(std::memory_order_relaxed)) + levelOffsetDb;
+}

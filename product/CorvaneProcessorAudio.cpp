@@ -1,0 +1,81 @@
+// The per-instance audio path: capture for an alignment, then the
+// crossfading delay and the polarity ramp of every channel.
+
+#include "product/CorvaneProcessor.h"
+#include "product/CorvaneRegistry.h"
+
+using namespace CorvaneParam;
+
+namespace
+{
+int captureCapacity(double sampleRate)
+{
+    return (int) sampleRate * 5;
+}
+}
+
+void CorvaneProcessor::prepareToPlayInner(double sampleRate, int blockSize)
+{
+    juce::ignoreUnused(blockSize);
+    const juce::ScopedLock lock(CorvaneRegistry::get().instancesLock);
+    if (! captureBuffer.hasBeenCleared())
+        captureBuffer.clear();
+    captureBuffer.setSize(getTotalNumInputChannels(), captureCapacity(sampleRate), false, true, false);
+    captureBuffer.clear();
+    // A buffer that was just resized holds nothing of the cycle's count.
+    capturedSamples = 0;
+    captureComplete = false;
+}
+
+// Audio thread.
+void CorvaneProcessor::processBlockInner(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ignoreUnused(midi);
+    const int channels = juce::jmin(buffer.getNumChannels(), 2);
+    const int numChannels = juce::jmin(channels, captureBuffer.getNumChannels());
+    const int n = buffer.getNumSamples();
+
+    for (int c = 0; c < channels; ++c)
+        levelMeters[c]->observeBlock(buffer);
+
+    if (getParam(CalculateAlignment).value != 0.0f && hostIsPlaying())
+    {
+        const int captured = capturedSamples.load(std::memory_order_acquire);
+        const int remaining = juce::jmin(captureCapacity(getSampleRate()), captureBuffer.getNumSamples()) - captured;
+        if (remaining <= 0)
+        {
+            setParam(CalculateAlignment, 0.0f, true, false);
+        }
+        else
+        {
+            const int k = juce::jmin(n, remaining);
+            for (int c = 0; c < numChannels; ++c)
+                captureBuffer.copyFrom(c, captured, buffer, c, 0, k);
+            capturedSamples.store(captured + k, std::memory_order_release);
+        }
+    }
+
+    for (int c = 0; c < channels; ++c)
+    {
+        delayLines[c].process(buffer.getWritePointer(c), n);
+        polarityRamps[c].process(buffer, c);
+    }
+}
+
+// Any thread: the audio thread takes the new targets at its next block end.
+void CorvaneProcessor::updateDelayAndPolarityFilters()
+{
+    auto samples = [this](int index) {
+        return (int) std::nearbyint(getParam(index).value * kMaxDelaySamples);
+    };
+    auto gain = [this](int index) { return getParam(index).value != 0.0f ? -1.0f : 1.0f; };
+
+    const bool all = getParam(Bypass).value != 0.0f;
+    const bool left = all || getParam(BypassL).value != 0.0f;
+    const bool right = all || getParam(BypassR).value != 0.0f;
+
+    delayLines[0].setPendingDelay(left ? 0 : samples(DelayAmountL));
+    polarityRamps[0].setTargetGain(left ? 1.0f : gain(PolarityL));
+    delayLines[1].setPendingDelay(right ? 0 : samples(DelayAmountR));
+    polarityRamps[1].setTargetGain(right ? 1.0f : gain(PolarityR));
+}
