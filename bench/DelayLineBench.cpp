@@ -2,40 +2,8 @@
 // beside the cheapest thing the audio thread could do with the same buffers,
 // a plain copy, for one stereo block of 512 samples.
 
+#include "bench/StereoBlockBaseline.h"
 #include "product/dsp/CDelayDoubleBufferFilter.h"
-
-#include <JuceHeader.h>
-#include <benchmark/benchmark.h>
-
-namespace
-{
-constexpr int knBlockSize = 512;
-
-juce::AudioBuffer<float> makeStereoBlock()
-{
-    juce::AudioBuffer<float> block(2, knBlockSize);
-    juce::Random random(1234);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < knBlockSize; ++i)
-            block.setSample(c, i, random.nextFloat() * 2.0f - 1.0f);
-    return block;
-}
-}
-
-static void BM_PlainCopyStereo512(benchmark::State& state)
-{
-    const auto input = makeStereoBlock();
-    juce::AudioBuffer<float> block(2, knBlockSize);
-    for (auto _ : state)
-    {
-        for (int c = 0; c < 2; ++c)
-            block.copyFrom(c, 0, input, c, 0, knBlockSize);
-        benchmark::DoNotOptimize(block.getWritePointer(0));
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * 2 * knBlockSize);
-}
-BENCHMARK(BM_PlainCopyStereo512);
 
 // Both channels crossfading all the time: a new delay is asked for whenever a
 // crossfade ends, so every block after the first runs the two-tap mix.

@@ -17,6 +17,7 @@ juce_add_plugin(Corvane
     COPY_PLUGIN_AFTER_BUILD FALSE)       # installing is the install script's job
 
 juce_generate_juce_header(Corvane)
+include(cmake/PatchedJuce.cmake)
 
 file(GLOB_RECURSE CORVANE_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/framework/*.cpp

@@ -17,6 +17,16 @@ float wholeNumberValue(int n)
 {
     return (float) juce::jmin(n, 1000) / 1000.0f;
 }
+
+// Runs `action` on every registered instance of a group, under the registry lock.
+template <typename Action>
+void forEachInGroup(int group, Action&& action)
+{
+    const juce::ScopedLock lock(registry().instancesLock);
+    for (auto* p : registry().instances)
+        if (p->getGroupId() == group)
+            action(*p);
+}
 }
 
 int CorvaneProcessor::getGroupId()
@@ -84,11 +94,9 @@ void CorvaneProcessor::removeGroupReference(int group)
 
 bool CorvaneProcessor::doesGroupReferenceExist(int group)
 {
-    const juce::ScopedLock lock(registry().instancesLock);
-    for (auto* p : registry().instances)
-        if (p->getGroupId() == group && p->getReferenceCode() != 0)
-            return true;
-    return false;
+    bool exists = false;
+    forEachInGroup(group, [&exists](CorvaneProcessor& p) { exists = exists || p.getReferenceCode() != 0; });
+    return exists;
 }
 
 CorvaneProcessor::ReferenceChannel CorvaneProcessor::findGroupReference(int group)
@@ -121,29 +129,17 @@ void CorvaneProcessor::setUpdateDropdownOnAll(bool on)
 
 void CorvaneProcessor::setUpdateControlGridOnAll(bool on)
 {
-    const juce::ScopedLock lock(registry().instancesLock);
-    const int group = getGroupId();
-    for (auto* p : registry().instances)
-        if (p->getGroupId() == group)
-            p->updateControlGrid = on;
+    forEachInGroup(getGroupId(), [on](CorvaneProcessor& p) { p.updateControlGrid = on; });
 }
 
 void CorvaneProcessor::setFoundUncorrelatedOnAll(bool on)
 {
-    const juce::ScopedLock lock(registry().instancesLock);
-    const int group = getGroupId();
-    for (auto* p : registry().instances)
-        if (p->getGroupId() == group)
-            p->foundUncorrelated = on;
+    forEachInGroup(getGroupId(), [on](CorvaneProcessor& p) { p.foundUncorrelated = on; });
 }
 
 void CorvaneProcessor::setNeedToUpdateGuiOnAll()
 {
-    const juce::ScopedLock lock(registry().instancesLock);
-    const int group = getGroupId();
-    for (auto* p : registry().instances)
-        if (p->getGroupId() == group)
-            p->setParamsChanged(true);
+    forEachInGroup(getGroupId(), [](CorvaneProcessor& p) { p.setParamsChanged(true); });
 }
 
 //==============================================================================
@@ -255,15 +251,10 @@ bool CorvaneProcessor::setThisBypassParameterFromControls(ControlStripValues str
 
 void CorvaneProcessor::setBypassParameterOnAll(bool on)
 {
-    const juce::ScopedLock lock(registry().instancesLock);
-    const int group = getGroupId();
-    for (auto* p : registry().instances)
-    {
-        if (p->getGroupId() != group)
-            continue;
-        p->setParam(BypassL, on ? 1.0f : 0.0f, true, false);
-        p->setParam(BypassR, on ? 1.0f : 0.0f, true, false);
-    }
+    forEachInGroup(getGroupId(), [on](CorvaneProcessor& p) {
+        p.setParam(BypassL, on ? 1.0f : 0.0f, true, false);
+        p.setParam(BypassR, on ? 1.0f : 0.0f, true, false);
+    });
 }
 
 bool CorvaneProcessor::changeGroupReference(CorvaneProcessor* p, int channel)

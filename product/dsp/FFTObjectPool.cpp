@@ -150,11 +150,12 @@ RealFftObject* FFTObjectPool::getObject(int order, int slot)
     return pObject;
 }
 
-bool FFTObjectPool::doFft(int length, double* out, const double* in)
+template <typename Transform>
+bool FFTObjectPool::withBorrowedObject(int length, bool argumentsValid, Transform&& transform)
 {
     const int order = getOrderForLength(length);
 
-    if (order < 0 || out == nullptr || in == nullptr)
+    if (order < 0 || ! argumentsValid)
         return false;
 
     const ScopedSlot slot { *this, order, borrow(order) };
@@ -164,26 +165,20 @@ bool FFTObjectPool::doFft(int length, double* out, const double* in)
     if (pObject == nullptr)
         return false;
 
-    pObject->doFft(in, out);
+    transform(*pObject);
     return true;
+}
+
+bool FFTObjectPool::doFft(int length, double* out, const double* in)
+{
+    return withBorrowedObject(length, out != nullptr && in != nullptr,
+                              [&](RealFftObject& object) { object.doFft(in, out); });
 }
 
 bool FFTObjectPool::doIfft(int length, const double* in, double* out)
 {
-    const int order = getOrderForLength(length);
-
-    if (order < 0 || out == nullptr || in == nullptr)
-        return false;
-
-    const ScopedSlot slot { *this, order, borrow(order) };
-
-    auto* pObject = getObject(order, slot.slot);
-
-    if (pObject == nullptr)
-        return false;
-
-    pObject->doIfft(in, out);
-    return true;
+    return withBorrowedObject(length, out != nullptr && in != nullptr,
+                              [&](RealFftObject& object) { object.doIfft(in, out); });
 }
 
 bool FFTObjectPool::rescale(int length, double* data) noexcept

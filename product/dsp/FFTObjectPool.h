@@ -56,6 +56,10 @@ public:
     static bool rescale(int length, double* data) noexcept;
 
 private:
+    // Borrows an object of the length, runs `transform` on it and returns it.
+    template <typename Transform>
+    bool withBorrowedObject(int length, bool argumentsValid, Transform&& transform);
+
     FFTObjectPool() = default;
 
     void lockProcess() noexcept;

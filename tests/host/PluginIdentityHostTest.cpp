@@ -120,3 +120,27 @@ TEST_F(PluginIdentityHostTest, InstancesInOneProcessShareTheRegistry)
     EXPECT_EQ(a->getIntAttribute("GroupReference"), 1);
     EXPECT_EQ(b->getIntAttribute("GroupReference"), 0);
 }
+
+TEST_F(PluginIdentityHostTest, ControllerStateReachesTheProduct)
+{
+    auto plugin = host.createInstance();
+    ASSERT_NE(plugin, nullptr);
+
+    // A host restores the component state, then the controller's own state;
+    // the controller's bytes go to the product's chunk reader.
+    juce::MemoryBlock hostState;
+    plugin->getStateInformation(hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE(xml, nullptr);
+    const juce::String chunk = "<StateInfo Version=\"1\" TrackName=\"From the controller\"/>";
+    juce::MemoryBlock controllerState(chunk.toRawUTF8(), chunk.getNumBytesAsUTF8());
+    xml->deleteAllChildElementsWithTagName("IEditController");
+    xml->createNewChildElement("IEditController")->addTextElement(controllerState.toBase64Encoding());
+    juce::MemoryBlock patched;
+    juce::AudioProcessor::copyXmlToBinary(*xml, patched);
+    plugin->setStateInformation(patched.getData(), (int) patched.getSize());
+
+    const auto product = juce::parseXML(Vst3TestHost::splitState(Vst3TestHost::pluginOwnState(*plugin)).productXml);
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(product->getStringAttribute("TrackName"), "From the controller");
+}
