@@ -2,6 +2,7 @@
 
 #include "framework/gui/TaOglComponent.h"
 
+// Render thread.
 void TaJuceOglFontUser::ensureFontSet()
 {
     if (m_pFont == nullptr && m_pFontInUse == nullptr && m_pOglComponent != nullptr)

@@ -314,11 +314,13 @@ void TaOglComponent::oglStateReset()
     oglStateRequestDefaults();
 }
 
+// Render thread.
 void TaOglComponent::oglStateInvalidate()
 {
     m_bAppliedStateKnown = false;
 }
 
+// Render thread.
 void TaOglComponent::oglStateRequestDefaults()
 {
     m_oglStateRequested.colour = juce::Colours::white;
@@ -330,6 +332,7 @@ void TaOglComponent::oglStateRequestDefaults()
     m_oglStateRequested.lineWidth = 1.0f;
 }
 
+// Render thread.
 void TaOglComponent::registerTexture(TaOglComponentTexture* texture)
 {
     if (texture == nullptr)

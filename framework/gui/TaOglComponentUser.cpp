@@ -37,12 +37,14 @@ TaOglFunctions& TaOglComponentUser::gl() const
     return m_pOglComponent != nullptr ? m_pOglComponent->getOglFunctions() : TaOglFunctions::getDefault();
 }
 
+// Render thread.
 void TaOglComponentUser::glColour(const juce::Colour& colour)
 {
     if (m_pOglComponent != nullptr)
         m_pOglComponent->m_oglStateRequested.colour = colour;
 }
 
+// Render thread.
 void TaOglComponentUser::glSetFlag(int capability, bool on)
 {
     if (m_pOglComponent == nullptr)
@@ -57,6 +59,7 @@ void TaOglComponentUser::glSetFlag(int capability, bool on)
     }
 }
 
+// Render thread.
 void TaOglComponentUser::oglStateApply()
 {
     if (m_pOglComponent != nullptr)
