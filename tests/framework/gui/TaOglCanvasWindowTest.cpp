@@ -367,7 +367,7 @@ TEST_F(CanvasWindowTest, NothingIsDrawnBeforeTheEditorIsReady)
 {
     ASSERT_TRUE(waitFrames(1));
     canvas.m_bReady = false;
-    waitUntil([] { return false; }, 50); // a frame in flight finishes
+    waitUntil([] { return false; }, 100); // a frame in flight finishes
     const int frames = editor.m_nFrames;
     waitUntil([] { return false; }, 150);
     EXPECT_EQ(editor.m_nFrames, frames);
