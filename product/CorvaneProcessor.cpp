@@ -223,8 +223,10 @@ void CorvaneProcessor::destructorStart()
     removeInstance();
     if (alignmentCalculator.isThreadRunning())
     {
+        // It stops at its next window; killing it could leave the FFT pool
+        // or the result list locked for the rest of the process.
         alignmentCalculator.discardResults = true;
-        alignmentCalculator.stopThread(500);
+        alignmentCalculator.stopThread(-1);
     }
 }
 
@@ -242,10 +244,18 @@ void CorvaneProcessor::timerCallbackInner()
 {
     runPendingGroupWork();
 
+    // One lock around the coordinator's steps: a host may call prepareToPlay
+    // (which runs this too) on another thread than the timer's.
+    const juce::ScopedLock lock(CorvaneRegistry::get().instancesLock);
     if (doesAlignmentNeedRecalculating() && ! calculationPending)
         calculateAlignment();
     if (! alignmentCalculator.isThreadRunning() && calculationPending && isCoordinator())
         applyAlignmentResults();
+}
+
+juce::CriticalSection& CorvaneProcessor::getUndoLock()
+{
+    return CorvaneRegistry::get().instancesLock;
 }
 
 //==============================================================================

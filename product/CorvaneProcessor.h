@@ -150,6 +150,10 @@ public:
     bool getIsListening() const { return isListening; }
     bool getCaptureComplete() const { return captureComplete; }
 
+    // The registry lock doubles as the undo lock: parameter reactions take it,
+    // so it must always come first.
+    juce::CriticalSection& getUndoLock() override;
+
     // Maps bypass, delay and polarity onto the delay lines and ramps.
     void updateDelayAndPolarityFilters();
 
@@ -169,8 +173,10 @@ private:
     std::atomic<bool> captureComplete { false };
     int storedGroupId = -1;
     juce::Array<juce::String> uncorrelatedTrackNames;
+    // Coordinator only; touched under the registry lock.
     int groupToCalculate = -1;
     bool calculationPending = false;
+    bool m_barrGroupsReady[AlignmentCalculator::kNumGroups] = {};
     std::atomic<bool> isListening { false };
     std::atomic<bool> foundUncorrelated { false };
     std::atomic<bool> updateControlGrid { false };

@@ -17,6 +17,13 @@ CorvaneRegistry& registry()
 void CorvaneProcessor::parameterChanged(int index)
 {
     auto& slot = getParam(index);
+
+    // The correction path always follows bypass, delay and polarity: a program
+    // change stores each value over the program's own, so "unchanged" here
+    // can still mean "different from what the audio path has".
+    if (index >= Bypass && index <= PolarityR)
+        updateDelayAndPolarityFilters();
+
     if (slot.value == slot.previousValue)
         return;
 
@@ -24,7 +31,6 @@ void CorvaneProcessor::parameterChanged(int index)
 
     if (index >= Bypass && index <= PolarityR)
     {
-        updateDelayAndPolarityFilters();
         if (onAudioThread)
         {
             // Host automation: the group's editors hear of it on the next tick.
@@ -139,15 +145,24 @@ void CorvaneProcessor::startListening(int group)
     if (calculationPending)
         alignmentCalculator.discardResults = true;
 
+    // First the members' state, then the parameters: counts are reset before
+    // capture switches on (the audio thread never sees the new cycle with the
+    // old count), and only once per cycle, since the parameter hooks below
+    // come back here while members are already capturing.
+    for (auto* p : registry().instances)
+    {
+        if (p->getGroupId() != group || p->isListening)
+            continue;
+        p->capturedSamples = 0;
+        p->captureComplete = false;
+        p->listenState = 0;
+        p->isListening = true;
+    }
+
     for (auto* p : registry().instances)
     {
         if (p->getGroupId() == group)
         {
-            // The count is reset before capture switches on, so the audio
-            // thread never sees the new cycle with the old count.
-            p->capturedSamples = 0;
-            p->captureComplete = false;
-            p->isListening = true;
             p->setParam(CalculateAlignment, 1.0f, true, false);
             p->setParam(CancelAlignment, 0.0f, true, false);
         }
@@ -200,8 +215,9 @@ bool CorvaneProcessor::doesAlignmentNeedRecalculating()
     if (registry().instances.getFirst() != this)
         return false;
 
-    auto& enabled = alignmentCalculator.groupEnabled;
-    std::fill(std::begin(enabled), std::end(enabled), false);
+    // Worked out here and handed to the calculator only when it starts: the
+    // running thread reads its copy.
+    bool enabled[AlignmentCalculator::kNumGroups] = {};
     auto inRange = [](int g) { return g >= 0 && g < AlignmentCalculator::kNumGroups; };
     for (auto* p : registry().instances)
         if (inRange(p->getGroupId()))
@@ -215,6 +231,7 @@ bool CorvaneProcessor::doesAlignmentNeedRecalculating()
         if (enabled[g])
         {
             groupToCalculate = g;
+            std::copy(std::begin(enabled), std::end(enabled), std::begin(m_barrGroupsReady));
             return true;
         }
     }
@@ -224,6 +241,8 @@ bool CorvaneProcessor::doesAlignmentNeedRecalculating()
 void CorvaneProcessor::calculateAlignment()
 {
     const juce::ScopedLock lock(registry().instancesLock);
+    if (calculationPending || alignmentCalculator.isThreadRunning())
+        return;
     const int group = groupToCalculate;
 
     const auto reference = findGroupReference(group);
@@ -271,12 +290,15 @@ void CorvaneProcessor::calculateAlignment()
         calculationPending = true;
     }
 
+    std::copy(std::begin(m_barrGroupsReady), std::end(m_barrGroupsReady), std::begin(alignmentCalculator.groupEnabled));
     alignmentCalculator.startThread();
 }
 
 void CorvaneProcessor::applyAlignmentResults()
 {
     const juce::ScopedLock lock(registry().instancesLock);
+    if (! calculationPending || alignmentCalculator.isThreadRunning())
+        return;
 
     if (! alignmentCalculator.discardResults)
     {
@@ -317,6 +339,13 @@ void CorvaneProcessor::applyAlignmentResults()
         }
         if (anySet)
             setUpdateControlGridOnAll(true);
+    }
+
+    else
+    {
+        for (auto* p : registry().instances)
+            if (p->getGroupId() == groupToCalculate)
+                p->listenState = 0;
     }
 
     calculationPending = false;

@@ -13,7 +13,10 @@ void CorvaneProcessor::getPluginSpecificStateInformation(juce::MemoryBlock& out)
 
     juce::XmlElement state("StateInfo");
     state.setAttribute("Version", 2);
-    state.setAttribute("TrackName", trackName);
+    {
+        const juce::ScopedLock lock(registry.instancesLock);
+        state.setAttribute("TrackName", trackName);
+    }
     state.setAttribute("GroupID", getGroupId());
     state.setAttribute("GroupReference", getReferenceCode());
     state.setAttribute("StoredGroupNames", storesGroupNames ? 1 : 0);
@@ -44,9 +47,12 @@ void CorvaneProcessor::setPluginSpecificStateInformation(const void* data, int s
     }
 
     const int version = state->getIntAttribute("Version", 0);
-    trackName = state->getStringAttribute("TrackName");
-
     auto& registry = CorvaneRegistry::get();
+    {
+        const juce::ScopedLock lock(registry.instancesLock);
+        trackName = state->getStringAttribute("TrackName");
+    }
+
     if (state->getBoolAttribute("StoredGroupNames", false))
     {
         {

@@ -104,7 +104,10 @@ void TaJuceProcessorBase::processorLayoutsChanged()
     setupDefaultPreset();
     for (int i = 0; i < getNumParameters(); ++i)
         setParameterDefaultValue(i, getParameter(i));
-    clearUndoHistory();
+    {
+        const juce::ScopedLock lock(getUndoLock());
+        clearUndoHistory();
+    }
 }
 
 void TaJuceProcessorBase::setParameterDefaultValue(int index, float value)

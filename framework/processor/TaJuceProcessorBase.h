@@ -13,6 +13,7 @@
 #include "framework/processor/TaJuceTimecode.h"
 
 #include <atomic>
+#include <thread>
 
 class TaJuceHostParameter;
 
@@ -329,6 +330,10 @@ protected:
     // The input, kept so the host bypass can output it delayed by the latency.
     AudioBufferDelay m_dryDelay;
     juce::CriticalSection m_undoLock;
+    // The lock held while the undo manager is used. A product whose parameter
+    // reactions take a lock of its own returns that lock here, so both are
+    // always taken in the same order.
+    virtual juce::CriticalSection& getUndoLock() { return m_undoLock; }
     std::atomic<int> m_nFilterUpdateState { 1 };
     int m_nWrapperType = 0;
     juce::String m_strPluginFormatName;
@@ -351,17 +356,24 @@ private:
     friend class TaJuceHostParameter;
     friend class TaJuceEditorBase; // takes the readout parameter in its GUI update
 
-    // The recursion guard of setParam. The audio thread and the other threads
-    // each have their own, so both may call setParam at once.
+    // The recursion guard of setParam, one per thread that is inside setParam
+    // of this processor at the moment (the message thread, a host thread, the
+    // audio threads of this and of other instances). A thread claims a free
+    // guard without locking or allocating and gives it back when its outermost
+    // call returns; with every guard taken a call runs unguarded.
     struct SetParamGuard
     {
+        std::atomic<std::thread::id> owner {};
         bool m_bInSetParam = false;
         bool m_bSetParamIsMeta = false;
         int m_arrnSetParamStack[256] = {};
         int m_nSetParamDepth = 0;
     };
-    SetParamGuard m_setParamGuards[2];
-    SetParamGuard& currentSetParamGuard() noexcept { return m_setParamGuards[isOnAudioThread() ? 1 : 0]; }
+    static constexpr int knNumSetParamGuards = 8;
+    SetParamGuard m_setParamGuards[knNumSetParamGuards];
+    // The calling thread's guard, claimed when it has none; null when all are taken.
+    SetParamGuard* claimSetParamGuard(bool& claimedNow) noexcept;
+
 
     bool isButtonParameter(int index) const;
     void handleButtonParameter(int index, float value);

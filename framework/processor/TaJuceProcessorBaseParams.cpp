@@ -188,8 +188,27 @@ void TaJuceProcessorBase::logParam(int index)
 //==============================================================================
 void TaJuceProcessorBase::performUndoable(juce::UndoableAction* action)
 {
-    const juce::ScopedLock lock(m_undoLock);
+    const juce::ScopedLock lock(getUndoLock());
     perform(action);
+}
+
+TaJuceProcessorBase::SetParamGuard* TaJuceProcessorBase::claimSetParamGuard(bool& claimedNow) noexcept
+{
+    claimedNow = false;
+    const auto me = std::this_thread::get_id();
+    for (auto& guard : m_setParamGuards)
+        if (guard.owner.load(std::memory_order_acquire) == me)
+            return &guard;
+    for (auto& guard : m_setParamGuards)
+    {
+        std::thread::id none;
+        if (guard.owner.compare_exchange_strong(none, me, std::memory_order_acq_rel))
+        {
+            claimedNow = true;
+            return &guard;
+        }
+    }
+    return nullptr;
 }
 
 bool TaJuceProcessorBase::isButtonParameter(int index) const
@@ -209,13 +228,19 @@ void TaJuceProcessorBase::handleButtonParameter(int index, float value)
     if (index == undoParam)
     {
         if (value == 1.0f)
+        {
+            const juce::ScopedLock lock(getUndoLock());
             undo();
+        }
         m_bParamsChanged = true;
     }
     else if (index == redoParam)
     {
         if (value == 1.0f)
+        {
+            const juce::ScopedLock lock(getUndoLock());
             redo();
+        }
         m_bParamsChanged = true;
     }
     else if (index == abParam)
@@ -258,31 +283,37 @@ void TaJuceProcessorBase::setParam(int index, float value, bool notifyHost, bool
         return;
     }
 
-    auto& guard = currentSetParamGuard();
-    if (guard.m_nSetParamDepth <= 255)
+    bool claimedNow = false;
+    SetParamGuard* guard = claimSetParamGuard(claimedNow);
+    SetParamGuard unguarded;   // every guard taken: this call runs unguarded
+    auto& g = guard != nullptr ? *guard : unguarded;
+    // The debug lines build strings: never on the audio thread.
+    const bool mayReport = ! isOnAudioThread();
+
+    if (g.m_nSetParamDepth <= 255)
     {
-        guard.m_arrnSetParamStack[guard.m_nSetParamDepth] = index;
-        ++guard.m_nSetParamDepth;
+        g.m_arrnSetParamStack[g.m_nSetParamDepth] = index;
+        ++g.m_nSetParamDepth;
     }
-    else
+    else if (mayReport)
     {
         juce::Logger::outputDebugString("ERROR: check for recursion. Your callstack is likely going infinitely recur "
                                         "through setParam. Check that you have proper recursion checks or change "
                                         "your code to avoid this!");
     }
 
-    if (guard.m_bInSetParam && ! guard.m_bSetParamIsMeta)
+    if (g.m_bInSetParam && ! g.m_bSetParamIsMeta && mayReport)
     {
         juce::Logger::outputDebugString("ERROR: A parameter was changed by another parameter without the META flag set");
-        const int depth = juce::jmin(guard.m_nSetParamDepth, 256);
+        const int depth = juce::jmin(g.m_nSetParamDepth, 256);
         for (int k = 0; k < depth; ++k)
-            juce::Logger::outputDebugString(juce::String(k) + ": " + getParameterName(guard.m_arrnSetParamStack[k]));
+            juce::Logger::outputDebugString(juce::String(k) + ": " + getParameterName(g.m_arrnSetParamStack[k]));
     }
 
-    const bool savedInSetParam = guard.m_bInSetParam;
-    const bool savedIsMeta = guard.m_bSetParamIsMeta;
-    guard.m_bInSetParam = true;
-    guard.m_bSetParamIsMeta = isMetaParameter(index);
+    const bool savedInSetParam = g.m_bInSetParam;
+    const bool savedIsMeta = g.m_bSetParamIsMeta;
+    g.m_bInSetParam = true;
+    g.m_bSetParamIsMeta = isMetaParameter(index);
 
     const float old = getParam(index).value;
     const bool passes = force || value > old + m_fParamChangeThreshold || value < old - m_fParamChangeThreshold;
@@ -290,17 +321,25 @@ void TaJuceProcessorBase::setParam(int index, float value, bool notifyHost, bool
     if (passes)
     {
         // The audio thread stores directly: the undo manager allocates and
-        // posts messages, so its history is kept by the message thread only.
-        if (isUndoable(index) && ! isOnAudioThread())
+        // posts messages, so its history is kept off the audio thread. Changes
+        // made while an undo or redo runs are part of that step; the undo
+        // manager would drop them.
+        if (isUndoable(index) && ! isOnAudioThread() && ! isPerformingUndoRedo())
             performUndoable(new TaJuceUndoableAction(this, index, old, value, notifyHost));
         else
             undoActionSetParam(index, value, notifyHost);
     }
 
-    guard.m_bInSetParam = savedInSetParam;
-    guard.m_bSetParamIsMeta = savedIsMeta;
-    if (guard.m_nSetParamDepth >= 1)
-        --guard.m_nSetParamDepth;
+    g.m_bInSetParam = savedInSetParam;
+    g.m_bSetParamIsMeta = savedIsMeta;
+    if (g.m_nSetParamDepth >= 1)
+        --g.m_nSetParamDepth;
+
+    if (claimedNow)
+    {
+        g.m_nSetParamDepth = 0;
+        g.owner.store(std::thread::id(), std::memory_order_release);
+    }
 }
 
 //==============================================================================

@@ -104,7 +104,10 @@ void TaJuceProcessorBase::setStateInformation(const void* data, int size)
     checkParamMapVersionCompatibility();
 
     // A restored project starts a new history: undo must not unpick it.
-    clearUndoHistory();
+    {
+        const juce::ScopedLock lock(getUndoLock());
+        clearUndoHistory();
+    }
 }
 
 void TaJuceProcessorBase::getParamsAsXml(juce::MemoryBlock& dest)

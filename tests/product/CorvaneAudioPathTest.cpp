@@ -156,4 +156,24 @@ TEST_P(CorvaneAudioPathTest, ADelayChangeStartsAtTheEndOfTheBlock)
         ASSERT_EQ(buffer.getSample(0, i), history[end - 256 + (size_t) i - 100]);
 }
 
+TEST_P(CorvaneAudioPathTest, AProgramChangeReachesTheAudio)
+{
+    prepare(48000.0, 256);
+    p.setUsesPresetFiles(false);
+    p.getProgramSet(1).params[PolarityL].value = 1.0f;
+    p.setCurrentProgram(1);
+
+    // The ramp has reached -1 after 500 samples.
+    juce::AudioBuffer<float> buffer;
+    for (int block = 0; block < 3; ++block)
+    {
+        buffer = noise(256);
+        const auto input = buffer;
+        p.processBlock(buffer, midi);
+        if (block == 2)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ(buffer.getSample(0, i), -input.getSample(0, i));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(MonoAndStereo, CorvaneAudioPathTest, ::testing::Values(1, 2));
