@@ -2,10 +2,13 @@
 
 #include <JuceHeader.h>
 
+#include "support/TemporaryHome.h"
+
 #include <memory>
 
 // A small VST3 host for tests: loads the built bundle through JUCE's hosting
-// classes, as many instances as a test wants, all in this one process.
+// classes, as many instances as a test wants, all in this one process. HOME
+// points at a temporary folder while the host lives; destroy the instances first.
 class Vst3TestHost
 {
 public:
@@ -35,6 +38,8 @@ public:
     static StateParts splitState(const juce::MemoryBlock& ownState);
 
 private:
+    // Instances write logs and per-user values: never into the real home.
+    TemporaryHome m_home;
     juce::VST3PluginFormat m_format;
 };
 
