@@ -152,6 +152,13 @@ void InProcessSession::processBlocks(int numSamples, bool withTimers)
     }
 }
 
+void InProcessSession::processInstance(int instance, juce::AudioBuffer<float>& block)
+{
+    jassert(block.getNumSamples() <= m_nBlockSize);
+    m_playHead.position = m_nPosition;
+    getProcessor(instance).processBlock(block, m_midi);
+}
+
 void InProcessSession::runTimers()
 {
     for (auto& instance : m_instances)

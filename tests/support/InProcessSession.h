@@ -51,6 +51,10 @@ public:
     void processAudioOnly(int numSamples);
     // One 50 ms tick of every instance's timer, in the order they were added.
     void runTimers();
+    // One process call of one instance on `block`, in place, outside its
+    // track (for rendering through a prepared instance). At most the block
+    // size the instances were prepared with.
+    void processInstance(int instance, juce::AudioBuffer<float>& block);
 
     // Outputs of every instance from now on, appended block by block.
     void startRecordingOutput();
