@@ -103,6 +103,7 @@ void InProcessSession::processAudioOnly(int numSamples)
     processBlocks(numSamples, false);
 }
 
+// Plays the audio thread (and, with timers, the message thread between blocks).
 void InProcessSession::processBlocks(int numSamples, bool withTimers)
 {
     for (int done = 0; done < numSamples;)
@@ -152,6 +153,7 @@ void InProcessSession::processBlocks(int numSamples, bool withTimers)
     }
 }
 
+// Plays the audio thread: one process call.
 void InProcessSession::processInstance(int instance, juce::AudioBuffer<float>& block)
 {
     jassert(block.getNumSamples() <= m_nBlockSize);

@@ -163,6 +163,7 @@ void printJson(std::ostream& out, const std::vector<Input>& inputs, const std::v
 // Renders one input through its aligned instance: first enough silence for
 // the crossfade to end and the delay line to hold nothing of the capture,
 // then the whole file, then `tail` samples more so nothing is cut off.
+// Plays the audio thread of the instance it renders through.
 bool renderCorrected(InProcessSession& session, int instance, Input& in, const juce::File& target, int tail,
                      int largestDelay)
 {
