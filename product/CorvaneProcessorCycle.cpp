@@ -200,8 +200,7 @@ bool CorvaneProcessor::doesAlignmentNeedRecalculating()
     if (registry().instances.getFirst() != this)
         return false;
 
-    auto& enabled = alignmentCalculator.groupEnabled;
-    std::fill(std::begin(enabled), std::end(enabled), false);
+    bool enabled[AlignmentCalculator::kNumGroups] = {};
     auto inRange = [](int g) { return g >= 0 && g < AlignmentCalculator::kNumGroups; };
     for (auto* p : registry().instances)
         if (inRange(p->getGroupId()))
@@ -209,6 +208,11 @@ bool CorvaneProcessor::doesAlignmentNeedRecalculating()
     for (auto* p : registry().instances)
         if (inRange(p->getGroupId()) && ! p->captureComplete)
             enabled[p->getGroupId()] = false;
+
+    // A running calculation reads its copy without a lock; a cancelled one
+    // is stopped through discardResults instead.
+    if (! alignmentCalculator.isThreadRunning())
+        std::copy(std::begin(enabled), std::end(enabled), std::begin(alignmentCalculator.groupEnabled));
 
     for (int g = 0; g < AlignmentCalculator::kNumGroups; ++g)
     {
