@@ -149,6 +149,9 @@ public:
     int getListenState() const { return listenState.load(); }
     bool getIsListening() const { return isListening; }
     bool getCaptureComplete() const { return captureComplete; }
+    // Message thread: a calculation was started and its results are not applied yet.
+    bool isCalculationPending() const { return calculationPending; }
+    bool isCalculationRunning() const { return alignmentCalculator.isThreadRunning(); }
 
     // The registry lock doubles as the undo lock: parameter reactions take it,
     // so it must always come first.
