@@ -49,6 +49,8 @@ TaJuceProcessorBase::TaJuceProcessorBase()
 
     disableNonMainBuses();
 
+    m_currentPresetFile.init(this, {}, {});
+
     m_dryDelay.setNumChannels(getNumChannels());
     m_dryDelay.setLatency(getLatencySamples());
 
