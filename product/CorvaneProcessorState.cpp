@@ -68,9 +68,15 @@ void CorvaneProcessor::setPluginSpecificStateInformation(const void* data, int s
     if (version >= 2)
     {
         // Outside input: only groups that exist and a channel this instance has.
-        const int group = TaJuceSafeXml::getClampedIntAttribute(*state, "GroupID", 0, 0, CorvaneRegistry::kNumGroups - 1);
+        bool groupOutOfRange = false, referenceOutOfRange = false;
+        const int group = TaJuceSafeXml::getClampedIntAttribute(*state, "GroupID", 0, 0, CorvaneRegistry::kNumGroups - 1,
+                                                                &groupOutOfRange);
         const int reference = TaJuceSafeXml::getClampedIntAttribute(*state, "GroupReference", 0, 0,
-                                                                    juce::jmin(getNumChannels(), 2));
+                                                                    juce::jmin(getNumChannels(), 2), &referenceOutOfRange);
+        if (groupOutOfRange || referenceOutOfRange)
+            juce::Logger::writeToLog("Product state: GroupID \"" + state->getStringAttribute("GroupID") + "\" or GroupReference \""
+                                     + state->getStringAttribute("GroupReference") + "\" out of range; group "
+                                     + juce::String(group) + ", reference " + juce::String(reference) + " taken");
         setParam(MyGroupID, (float) group / 1000.0f, true, false);
         setParam(GroupReference, (float) reference / 1000.0f, true, false);
     }

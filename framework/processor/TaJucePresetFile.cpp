@@ -241,6 +241,7 @@ bool TaJucePresetFile::load(std::unique_ptr<juce::XmlElement> xml)
 
     if (const auto* parameters = xml->getChildByName("Parameters"))
     {
+        int numDamagedValues = 0;
         for (int i = 0; i < numHostParameters(*m_processor); ++i)
         {
             const float fallback = m_processor->getParam(i).defaultValue;
@@ -249,10 +250,15 @@ bool TaJucePresetFile::load(std::unique_ptr<juce::XmlElement> xml)
             const double read = present ? parameters->getDoubleAttribute(id, fallback) : fallback;
             // Outside input: a damaged number never reaches the parameters.
             const float value = std::isfinite(read) ? (float) juce::jlimit(0.0, 1.0, read) : fallback;
+            if (! (read >= 0.0 && read <= 1.0))
+                ++numDamagedValues;
             m_values->params[i].value = value;
             m_values->params[i].defaultValue = fallback;
             m_loadedValues->params[i].value = present ? value : -1.0f;
         }
+        if (numDamagedValues > 0)
+            juce::Logger::writeToLog("Preset \"" + m_name + "\": " + juce::String(numDamagedValues)
+                                     + " parameter values were not numbers in 0..1; they were limited to that range");
     }
 
     m_fileVersion = TaJuceSafeXml::getClampedIntAttribute(*xml, "FileVersion", 0, 0, 1000000);

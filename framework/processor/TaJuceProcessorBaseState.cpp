@@ -99,6 +99,9 @@ void TaJuceProcessorBase::setStateInformation(const void* data, int size)
         // 64-bit arithmetic: a hostile length field must not wrap around.
         const juce::int64 xmlLength = size >= 8 ? (juce::int64) juce::ByteOrder::littleEndianInt(bytes + 4) : 0;
         frameworkLength = juce::jmin((juce::int64) size, xmlLength + 9);
+        if (xmlLength + 9 > size)
+            juce::Logger::writeToLog("Host state: " + juce::String(size) + " bytes, shorter than the "
+                                     + juce::String(xmlLength + 9) + " its length field gives; only the bytes present are read");
         setParamsFromXml(data, (int) frameworkLength);
     }
 
@@ -174,6 +177,7 @@ void TaJuceProcessorBase::setParamsFromXml(const void* data, int size)
                                            presetData->getStringAttribute("FILENAME")))
                 presetFromState = presetData->getStringAttribute("FILENAME");
 
+    int numDamagedValues = 0;
     for (int k = 0; k < knNumProgramSets; ++k)
     {
         auto* program = xml->getChildByName("PRESET" + juce::String(k));
@@ -187,6 +191,8 @@ void TaJuceProcessorBase::setParamsFromXml(const void* data, int size)
             // A damaged number must not reach the store as NaN, infinity or
             // a value outside 0..1.
             const float v = std::isfinite(read) ? (float) juce::jlimit(0.0, 1.0, read) : getParameterDefaultValue(i);
+            if (! (read >= 0.0 && read <= 1.0))
+                ++numDamagedValues;
             auto& slot = m_programs[k].params[i];
             slot.previousValue = slot.value.get();
             slot.value = v;
@@ -205,6 +211,10 @@ void TaJuceProcessorBase::setParamsFromXml(const void* data, int size)
         }
         m_bParamMapVersionLoaded = program->hasAttribute("ParamMapVersion");
     }
+
+    if (numDamagedValues > 0)
+        juce::Logger::writeToLog("Host state: " + juce::String(numDamagedValues)
+                                 + " parameter values were not numbers in 0..1; they were limited to that range");
 
     // The program that was current when the project was saved becomes current
     // again. Every program keeps its own values: copying the saved current

@@ -211,8 +211,10 @@ std::unique_ptr<juce::XmlElement> TaJuceSafeXml::parseFile(const juce::File& fil
 }
 
 int TaJuceSafeXml::getClampedIntAttribute(const juce::XmlElement& element, const juce::String& name, int fallback,
-                                          int minValue, int maxValue)
+                                          int minValue, int maxValue, bool* wasOutOfRange)
 {
+    if (wasOutOfRange != nullptr)
+        *wasOutOfRange = false;
     if (! element.hasAttribute(name))
         return fallback;
     const auto text = element.getStringAttribute(name).trim();
@@ -221,5 +223,9 @@ int TaJuceSafeXml::getClampedIntAttribute(const juce::XmlElement& element, const
     const double value = text.getDoubleValue();
     if (std::isnan(value))
         return fallback;
-    return (int) juce::jlimit((double) minValue, (double) maxValue, std::trunc(value));
+
+    const double whole = std::trunc(value);
+    if (wasOutOfRange != nullptr)
+        *wasOutOfRange = whole < (double) minValue || whole > (double) maxValue;
+    return (int) juce::jlimit((double) minValue, (double) maxValue, whole);
 }

@@ -32,8 +32,9 @@ public:
 
     // An integer attribute read without overflow: the number is clamped to
     // [minValue, maxValue]; a missing or non-numeric attribute gives fallback.
+    // wasOutOfRange, when given, tells whether the clamp changed a number.
     static int getClampedIntAttribute(const juce::XmlElement& element, const juce::String& name, int fallback,
-                                      int minValue, int maxValue);
+                                      int minValue, int maxValue, bool* wasOutOfRange = nullptr);
 
     // Why text would be refused before parsing, or empty when it is acceptable.
     static juce::String checkStructure(const char* text, size_t size);
