@@ -87,6 +87,7 @@ int TaJuceProcessorBase::getNumChannels() const
 
 void TaJuceProcessorBase::processorLayoutsChanged()
 {
+    m_bLayoutsApplied = true;
     if (m_bStateRestored)
     {
         loadCurrentlyActivePreset();

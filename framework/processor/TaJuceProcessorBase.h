@@ -365,6 +365,8 @@ protected:
     bool m_bLoadedFromPrevHeld = false;
     juce::MemoryBlock m_loadedFromPrev;
     bool m_bStateRestored = false;
+    // processorLayoutsChanged has run at least once.
+    bool m_bLayoutsApplied = false;
 
     // Processing
     TaJuceRelaxed<bool> m_bHostIsPlaying { false };
