@@ -91,8 +91,12 @@ void TaJuceProcessorBase::processorLayoutsChanged()
     if (m_bStateRestored)
     {
         loadCurrentlyActivePreset();
-        changeProgramName(getCurrentProgram(), getCurrentPresetName());
-        updateHostDisplay();
+        // Without an active preset the restored program keeps its own name.
+        if (getCurrentPresetName().isNotEmpty())
+        {
+            changeProgramName(getCurrentProgram(), getCurrentPresetName());
+            updateHostDisplay();
+        }
         return;
     }
 

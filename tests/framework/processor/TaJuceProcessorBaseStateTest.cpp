@@ -261,6 +261,11 @@ TEST_F(ProcessorStateTest, RestoreSelectsTheSavedProgramAndKeepsEveryProgramsOwn
     EXPECT_FLOAT_EQ(fresh.getProgramSet(0).params[DelayAmountL].value, 0.1f) << "program 0 keeps its own values";
     EXPECT_FALSE(fresh.canUndo()) << "a restored project starts a new history";
 
+    // The host's layout after the restore re-reads the active preset; with
+    // none active, the restored program keeps its name.
+    fresh.processorLayoutsChanged();
+    EXPECT_EQ(fresh.getProgramName(7), "Seven");
+
     juce::MemoryBlock again;
     fresh.getStateInformation(again);
     EXPECT_EQ(frameworkText(again), frameworkText(state)) << "the framework part saves back unchanged";
