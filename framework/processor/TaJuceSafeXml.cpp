@@ -81,6 +81,7 @@ juce::String TaJuceSafeXml::checkStructure(const char* text, size_t size)
     const char* p = text;
     const char* const end = text + size;
     int depth = 0;
+    bool seenElement = false;
 
     while (p < end)
     {
@@ -104,6 +105,11 @@ juce::String TaJuceSafeXml::checkStructure(const char* text, size_t size)
         }
         if (startsWith(p, end, "<?"))
         {
+            // Only the XML declaration, ahead of everything else: JUCE's
+            // parser loops for ever on a processing instruction followed by
+            // text inside an element.
+            if (depth > 0 || seenElement)
+                return "a processing instruction";
             if ((p = skipPast(p + 2, end, "?>")) == nullptr)
                 return "an unterminated processing instruction";
             continue;
@@ -112,6 +118,7 @@ juce::String TaJuceSafeXml::checkStructure(const char* text, size_t size)
             return "a document type or entity declaration";
 
         const bool closing = startsWith(p, end, "</");
+        seenElement = true;
         // Scan the tag to its '>', stepping over quoted attribute values.
         ++p;
         char previous = 0;

@@ -7,8 +7,10 @@
 // parser sees them they are checked for valid UTF-8 (JUCE's decoder trusts
 // its input and can read past the end of a bad sequence), for a size limit,
 // for document-type declarations (the parser would expand their entities and
-// could read files they name) and for nesting depth (the parser recurses once
-// per level). A refusal is logged with the caller's context and gives null.
+// could read files they name), for processing instructions after the XML
+// declaration (the parser can loop for ever on one) and for nesting depth
+// (the parser recurses once per level). A refusal is logged with the
+// caller's context and gives null.
 class TaJuceSafeXml
 {
 public:

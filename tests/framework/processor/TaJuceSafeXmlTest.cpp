@@ -24,7 +24,10 @@ TEST(SafeXml, AcceptsWhatOurWritersProduceAndRefusesTheRest)
     struct Case { juce::String text; bool accepted; };
     const Case cases[] = {
         { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R a=\"1\"><C b='x &gt; y'/></R>", true },
-        { "<R><!-- <not> <an> <element> --><![CDATA[<<<<]]><?pi <x?><C/></R>", true },
+        { "<R><!-- <not> <an> <element> --><![CDATA[<<<<]]><C/></R>", true },
+        { " <?xml version=\"1.0\"?><!-- c --><R/>", true },
+        { "<R><?pi x?>text</R>", false },   // would hang JUCE's parser
+        { "<?xml version=\"1.0\"?><R/><?pi?>", false },
         { "<R a=\"/\" b=\"a > b\"><C/></R>", true },
         { nested(TaJuceSafeXml::knMaxDepth), true },
         { nested(TaJuceSafeXml::knMaxDepth + 1), false },
