@@ -108,10 +108,13 @@ juce::String TaJuceSafeXml::checkStructure(const char* text, size_t size)
             // Only the XML declaration, ahead of everything else: JUCE's
             // parser loops for ever on a processing instruction followed by
             // text inside an element.
-            if (depth > 0 || seenElement)
+            if (seenElement)
                 return "a processing instruction";
+            seenElement = true;
             if ((p = skipPast(p + 2, end, "?>")) == nullptr)
                 return "an unterminated processing instruction";
+            if (skipPast(p, end, "<?") != nullptr)
+                return "a processing instruction";
             continue;
         }
         if (startsWith(p, end, "<!"))
@@ -127,6 +130,11 @@ juce::String TaJuceSafeXml::checkStructure(const char* text, size_t size)
         {
             if (quote != 0)
             {
+                // Not allowed in XML, and where JUCE's parser gives up on a
+                // malformed tag it reads what follows as content, so tags
+                // hidden in quotes could nest deeper than counted here.
+                if (*p == '<')
+                    return "a '<' inside an attribute value";
                 if (*p == quote)
                     quote = 0;
                 continue;

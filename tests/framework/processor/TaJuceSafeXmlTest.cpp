@@ -28,6 +28,9 @@ TEST(SafeXml, AcceptsWhatOurWritersProduceAndRefusesTheRest)
         { " <?xml version=\"1.0\"?><!-- c --><R/>", true },
         { "<R><?pi x?>text</R>", false },   // would hang JUCE's parser
         { "<?xml version=\"1.0\"?><R/><?pi?>", false },
+        { "<R><C a=b c=\"<?x?>t\"/></R>", false },              // JUCE reads the rest of a bad tag as content
+        { "<R><C a=b c=\"" + nested(TaJuceSafeXml::knMaxDepth + 1) + "\"/></R>", false },
+        { "<R a=\"x > y\"/>", true },
         { "<R a=\"/\" b=\"a > b\"><C/></R>", true },
         { nested(TaJuceSafeXml::knMaxDepth), true },
         { nested(TaJuceSafeXml::knMaxDepth + 1), false },
