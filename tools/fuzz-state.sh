@@ -25,6 +25,9 @@ cmake --build build-fuzz --target corvane_state_fuzzer -j"${JOBS:-3}"
 FUZZER=build-fuzz/tools/fuzz/corvane_state_fuzzer
 WORK=build-fuzz/fuzz-work
 mkdir -p "$WORK/corpus"
+# The fuzzed processor's home: its settings, logs and presets stay in here.
+rm -rf "$WORK/home"
+export CORVANE_FUZZ_HOME="$PWD/$WORK/home"
 CORVANE_FUZZ_WRITE_SEEDS="$WORK/seeds" "$FUZZER"
 
 # UBSan findings stop the run like crashes do.

@@ -247,7 +247,7 @@ bool TaJucePresetFile::load(std::unique_ptr<juce::XmlElement> xml)
             const float fallback = m_processor->getParam(i).defaultValue;
             const auto id = m_processor->getParameterIdName(i);
             const bool present = id.isNotEmpty() && parameters->hasAttribute(id);
-            const double read = present ? parameters->getDoubleAttribute(id, fallback) : fallback;
+            const double read = present ? TaJuceSafeXml::getDoubleAttribute(*parameters, id, fallback) : fallback;
             // Outside input: a damaged number never reaches the parameters.
             const float value = std::isfinite(read) ? (float) juce::jlimit(0.0, 1.0, read) : fallback;
             if (! (read >= 0.0 && read <= 1.0))

@@ -187,7 +187,7 @@ void TaJuceProcessorBase::setParamsFromXml(const void* data, int size)
         m_programs[k].name = program->getStringAttribute("PRESETNAME");
         for (int i = 0; i < getNumParameters(); ++i)
         {
-            const double read = program->getDoubleAttribute(getParameterIdName(i), getParameterDefaultValue(i));
+            const double read = TaJuceSafeXml::getDoubleAttribute(*program, getParameterIdName(i), getParameterDefaultValue(i));
             // A damaged number must not reach the store as NaN, infinity or
             // a value outside 0..1.
             const float v = std::isfinite(read) ? (float) juce::jlimit(0.0, 1.0, read) : getParameterDefaultValue(i);

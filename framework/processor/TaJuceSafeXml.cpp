@@ -235,7 +235,7 @@ int TaJuceSafeXml::getClampedIntAttribute(const juce::XmlElement& element, const
     const auto text = element.getStringAttribute(name).trim();
     if (! text.containsAnyOf("0123456789"))
         return fallback;
-    const double value = text.getDoubleValue();
+    const double value = parseDouble(text);
     if (std::isnan(value))
         return fallback;
 
@@ -243,4 +243,37 @@ int TaJuceSafeXml::getClampedIntAttribute(const juce::XmlElement& element, const
     if (wasOutOfRange != nullptr)
         *wasOutOfRange = whole < (double) minValue || whole > (double) maxValue;
     return (int) juce::jlimit((double) minValue, (double) maxValue, whole);
+}
+
+double TaJuceSafeXml::parseDouble(const juce::String& text)
+{
+    const int e = text.indexOfAnyOf("eE");
+    if (e >= 0)
+    {
+        auto p = text.getCharPointer() + e + 1;
+        bool negativeExponent = false;
+        if (*p == '-' || *p == '+')
+            negativeExponent = p.getAndAdvance() == '-';
+        while (*p == '0')
+            ++p;
+        int digits = 0;
+        while (p.isDigit())
+        {
+            ++p;
+            ++digits;
+        }
+        if (digits > 6)
+        {
+            const double mantissa = text.substring(0, e).getDoubleValue();
+            if (negativeExponent || mantissa == 0.0)
+                return std::signbit(mantissa) ? -0.0 : 0.0;
+            return std::copysign(std::numeric_limits<double>::infinity(), mantissa);
+        }
+    }
+    return text.getDoubleValue();
+}
+
+double TaJuceSafeXml::getDoubleAttribute(const juce::XmlElement& element, const juce::String& name, double fallback)
+{
+    return element.hasAttribute(name) ? parseDouble(element.getStringAttribute(name)) : fallback;
 }

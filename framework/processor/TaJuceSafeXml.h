@@ -38,6 +38,14 @@ public:
     static int getClampedIntAttribute(const juce::XmlElement& element, const juce::String& name, int fallback,
                                       int minValue, int maxValue, bool* wasOutOfRange = nullptr);
 
+    // A number read from text as JUCE reads it, except that an exponent too
+    // long for JUCE's int arithmetic gives infinity (or zero) instead of an
+    // overflow. May be infinite or NaN: callers check.
+    static double parseDouble(const juce::String& text);
+
+    // An attribute as a double: fallback when missing, else parseDouble.
+    static double getDoubleAttribute(const juce::XmlElement& element, const juce::String& name, double fallback);
+
     // Why text would be refused before parsing, or empty when it is acceptable.
     static juce::String checkStructure(const char* text, size_t size);
 };

@@ -27,9 +27,13 @@ struct Harness
 {
     Harness()
     {
-        // Never the developer's own settings or presets.
-        const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                              .getChildFile("corvane-fuzz-" + juce::String(juce::Time::currentTimeMillis()));
+        // Never the developer's own settings or presets: a folder the script
+        // names (and clears), else a fresh temporary one.
+        const char* requested = std::getenv("CORVANE_FUZZ_HOME");
+        const auto home = requested != nullptr
+                              ? juce::File(juce::String::fromUTF8(requested))
+                              : juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                    .getChildFile("corvane-fuzz-" + juce::Uuid().toString());
         home.createDirectory();
         ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
 

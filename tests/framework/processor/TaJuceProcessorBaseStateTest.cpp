@@ -155,7 +155,7 @@ TEST_F(ProcessorStateTest, DamagedHostStateIsLoggedAndLeavesASoundState)
         { "wrong root", join({ wrap(frameworkXml.replace("MYPLUGINSETTINGS", "OTHERSETTINGS")), product }) },
         { "huge and negative numbers",
           join({ wrap("<MYPLUGINSETTINGS CURRENTPRESET=\"99999999999999999999\"><PRESET0 DelayAmountL=\"1e308\" "
-                      "DelayAmountR=\"-5\" PolarityL=\"nan\" PolarityR=\"inf\" BypassL=\"-1e400\"/></MYPLUGINSETTINGS>"), product }) },
+                      "DelayAmountR=\"-5\" PolarityL=\"nan\" PolarityR=\"inf\" BypassL=\"-1e400\" BypassR=\"1e3080989999\"/></MYPLUGINSETTINGS>"), product }) },
         { "negative program", join({ wrap("<MYPLUGINSETTINGS CURRENTPRESET=\"-3\"/>"), product }) },
         { "deep nesting", join({ wrap("<MYPLUGINSETTINGS>" + nested(200000) + "</MYPLUGINSETTINGS>"), product }) },
         { "processing instruction before text", join({ wrap("<MYPLUGINSETTINGS><?pi x?>text</MYPLUGINSETTINGS>"), product }) },
@@ -219,7 +219,7 @@ TEST_F(ProcessorStateTest, DamagedPresetFilesAreLoggedAndLeaveASoundState)
         { "random bytes", randomBytes(random, 3000), false },
         { "huge and negative numbers",
           bytesOf("<TAVIKAudioPreset FileVersion=\"99999999999999\"><Parameters DelayAmountL=\"1e308\" "
-                  "DelayAmountR=\"-5\" PolarityL=\"nan\" PolarityR=\"-inf\"/></TAVIKAudioPreset>"), true },
+                  "DelayAmountR=\"-5\" PolarityL=\"nan\" PolarityR=\"-inf\" BypassR=\"1e3080989999\"/></TAVIKAudioPreset>"), true },
         { "hostile product data",
           bytesOf("<TAVIKAudioPreset><SpecificData><StateInfo Version=\"2\" GroupID=\"99999999999999999\" "
                   "GroupReference=\"-4\"/></SpecificData></TAVIKAudioPreset>"), true },

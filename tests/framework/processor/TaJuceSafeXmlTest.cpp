@@ -84,3 +84,13 @@ TEST(SafeXml, IntegersAreClampedWithoutOverflow)
     }
     EXPECT_EQ(TaJuceSafeXml::getClampedIntAttribute(e, "missing", 4, 0, 15), 4);
 }
+
+TEST(SafeXml, NumbersWithHugeExponentsSaturate)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case { const char* text; double expected; };
+    for (const auto& c : { Case { "0.25", 0.25 }, Case { "1e3", 1000.0 }, Case { "1e3080989999", inf },
+                           Case { "-2E+99999999999", -inf }, Case { "5e-99999999999", 0.0 }, Case { "1e0000000000002", 100.0 },
+                           Case { "0e99999999", 0.0 }, Case { "junk", 0.0 } })
+        EXPECT_EQ(TaJuceSafeXml::parseDouble(c.text), c.expected) << c.text;
+}
