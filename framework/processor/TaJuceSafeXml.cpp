@@ -81,7 +81,20 @@ juce::String TaJuceSafeXml::checkStructure(const char* text, size_t size)
     const char* p = text;
     const char* const end = text + size;
     int depth = 0;
-    bool seenElement = false;
+
+    // No processing instruction but the XML declaration at the very start,
+    // wherever it stands (in a tag, in quotes): where JUCE's parser gives up
+    // on a malformed tag it reads on as content, and a processing
+    // instruction followed by text in content makes it loop for ever.
+    {
+        const char* q = p;
+        while (q < end && juce::CharacterFunctions::isWhitespace((juce::juce_wchar) (unsigned char) *q))
+            ++q;
+        if (startsWith(q, end, "<?") && (q = skipPast(q + 2, end, "?>")) == nullptr)
+            return "an unterminated processing instruction";
+        if (skipPast(q, end, "<?") != nullptr)
+            return "a processing instruction";
+    }
 
     while (p < end)
     {
@@ -105,23 +118,14 @@ juce::String TaJuceSafeXml::checkStructure(const char* text, size_t size)
         }
         if (startsWith(p, end, "<?"))
         {
-            // Only the XML declaration, ahead of everything else: JUCE's
-            // parser loops for ever on a processing instruction followed by
-            // text inside an element.
-            if (seenElement)
-                return "a processing instruction";
-            seenElement = true;
             if ((p = skipPast(p + 2, end, "?>")) == nullptr)
                 return "an unterminated processing instruction";
-            if (skipPast(p, end, "<?") != nullptr)
-                return "a processing instruction";
             continue;
         }
         if (startsWith(p, end, "<!"))
             return "a document type or entity declaration";
 
         const bool closing = startsWith(p, end, "</");
-        seenElement = true;
         // Scan the tag to its '>', stepping over quoted attribute values.
         ++p;
         char previous = 0;

@@ -29,6 +29,7 @@ TEST(SafeXml, AcceptsWhatOurWritersProduceAndRefusesTheRest)
         { "<R><?pi x?>text</R>", false },   // would hang JUCE's parser
         { "<?xml version=\"1.0\"?><R/><?pi?>", false },
         { "<R><C a=b c=\"<?x?>t\"/></R>", false },              // JUCE reads the rest of a bad tag as content
+        { "<R><C[ a<?x?>t/></R>", false },
         { "<R><C a=b c=\"" + nested(TaJuceSafeXml::knMaxDepth + 1) + "\"/></R>", false },
         { "<R a=\"x > y\"/>", true },
         { "<R a=\"/\" b=\"a > b\"><C/></R>", true },
