@@ -3,5 +3,5 @@
 # index-based parameter calls, which the framework overrides on purpose.
 set(CORVANE_WARNINGS
     -Wall -Wextra -Wno-unused-parameter
-    -Wno-dangling-pointer
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>   # GCC only; clang builds the fuzzers
     -Wno-deprecated-declarations)

@@ -1,5 +1,6 @@
 #include "product/CorvaneProcessor.h"
 
+#include "framework/processor/TaJucePresetFileBrowser.h"
 #include "product/CorvaneEditor.h"
 #include "product/CorvaneRegistry.h"
 
@@ -54,8 +55,7 @@ CorvaneProcessor::CorvaneProcessor()
     initPresetsFromPresetStream();
     constructorEnd();
 
-    m_paramSetB = getProgramSet(getCurrentProgram());
-    refreshAllParams();
+    initialiseDefaultsAndPrograms();
 }
 
 CorvaneProcessor::~CorvaneProcessor()
@@ -197,11 +197,14 @@ void CorvaneProcessor::constructorStart()
     m_fParamChangeThreshold = 1e-6f;
 }
 
-void CorvaneProcessor::initPresetsFromPresetStream()
+int CorvaneProcessor::initPresetsFromPresetStream()
 {
     m_nNumFactoryPrograms = 0;
     m_nNumUserPrograms = 0;
+    // Installed presets are read-only and listed before the user's folders.
+    TaJucePresetFileBrowser::setReadonlyFolders({ { "Installed", true } });
     setUsesPresetFiles(true);
+    return 0;
 }
 
 void CorvaneProcessor::constructorEnd()

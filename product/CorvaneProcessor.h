@@ -79,7 +79,7 @@ public:
     int getPARAM_ResetToPreset() const override { return CorvaneParam::ResetToPreset; }
     int getPARAM_TimecodeSupport() const override { return CorvaneParam::TimecodeSupport; }
 
-    virtual void initPresetsFromPresetStream();
+    int initPresetsFromPresetStream() override;
     virtual bool isParameterDiscrete(int index) const;
 
     //==============================================================================

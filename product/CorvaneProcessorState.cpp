@@ -2,9 +2,16 @@
 // name, group, reference and, from the coordinator, the group names.
 
 #include "product/CorvaneProcessor.h"
+#include "framework/processor/TaJuceSafeXml.h"
 #include "product/CorvaneRegistry.h"
 
 using namespace CorvaneParam;
+
+namespace
+{
+// The chunk is well under a kilobyte; far larger text is not ours.
+constexpr juce::int64 knMaxChunkBytes = 1024 * 1024;
+}
 
 void CorvaneProcessor::getPluginSpecificStateInformation(juce::MemoryBlock& out)
 {
@@ -38,15 +45,22 @@ void CorvaneProcessor::setPluginSpecificStateInformation(const void* data, int s
     if (data == nullptr || size <= 0)
         return;
 
-    const auto text = juce::String::fromUTF8(static_cast<const char*>(data), size);
-    const auto state = juce::XmlDocument::parse(text);
+    // Everything in this chunk belongs to the project (the track's name, its
+    // group and role, the group names), not to a sound: a preset applied to an
+    // instance, such as the default one when it is inserted, keeps them.
+    if (isApplyingPreset())
+        return;
+
+    // Outside input (host projects, preset files, the controller's state):
+    // checked before parsing, integers read without overflow.
+    const auto state = TaJuceSafeXml::parseUtf8(data, size, knMaxChunkBytes, "Product state");
     if (state == nullptr)
     {
-        juce::Logger::writeToLog("Host state: the product part is not XML; track, group and reference kept");
+        juce::Logger::writeToLog("Product state: not read; track, group and reference kept");
         return;
     }
 
-    const int version = state->getIntAttribute("Version", 0);
+    const int version = TaJuceSafeXml::getClampedIntAttribute(*state, "Version", 0, 0, 1000000);
     auto& registry = CorvaneRegistry::get();
     {
         const juce::ScopedLock lock(registry.instancesLock);
@@ -66,8 +80,15 @@ void CorvaneProcessor::setPluginSpecificStateInformation(const void* data, int s
     if (version >= 2)
     {
         // Outside input: only groups that exist and a channel this instance has.
-        const int group = juce::jlimit(0, CorvaneRegistry::kNumGroups - 1, state->getIntAttribute("GroupID", 0));
-        const int reference = juce::jlimit(0, juce::jmin(getNumChannels(), 2), state->getIntAttribute("GroupReference", 0));
+        bool groupOutOfRange = false, referenceOutOfRange = false;
+        const int group = TaJuceSafeXml::getClampedIntAttribute(*state, "GroupID", 0, 0, CorvaneRegistry::kNumGroups - 1,
+                                                                &groupOutOfRange);
+        const int reference = TaJuceSafeXml::getClampedIntAttribute(*state, "GroupReference", 0, 0,
+                                                                    juce::jmin(getNumChannels(), 2), &referenceOutOfRange);
+        if (groupOutOfRange || referenceOutOfRange)
+            juce::Logger::writeToLog("Product state: GroupID \"" + state->getStringAttribute("GroupID") + "\" or GroupReference \""
+                                     + state->getStringAttribute("GroupReference") + "\" out of range; group "
+                                     + juce::String(group) + ", reference " + juce::String(reference) + " taken");
         setParam(MyGroupID, (float) group / 1000.0f, true, false);
         setParam(GroupReference, (float) reference / 1000.0f, true, false);
     }

@@ -50,6 +50,8 @@ TaJuceProcessorBase::TaJuceProcessorBase()
 
     disableNonMainBuses();
 
+    m_currentPresetFile.init(this, {}, {});
+
     m_dryDelay.setNumChannels(getNumChannels());
     m_dryDelay.setLatency(getLatencySamples());
 
@@ -93,11 +95,16 @@ int TaJuceProcessorBase::getNumChannels() const
 
 void TaJuceProcessorBase::processorLayoutsChanged()
 {
+    m_bLayoutsApplied = true;
     if (m_bStateRestored)
     {
         loadCurrentlyActivePreset();
-        changeProgramName(getCurrentProgram(), getCurrentPresetName());
-        updateHostDisplay();
+        // Without an active preset the restored program keeps its own name.
+        if (getCurrentPresetName().isNotEmpty())
+        {
+            changeProgramName(getCurrentProgram(), getCurrentPresetName());
+            updateHostDisplay();
+        }
         return;
     }
 
@@ -129,6 +136,12 @@ void TaJuceProcessorBase::loadVST3EditControllerState(const void* data, int size
     if (data == nullptr || size == 0)
         return;
     const juce::ScopedLock lock(m_stateLock);
+    setPluginSpecificStateInformation(data, size);
+}
+
+void TaJuceProcessorBase::applyPresetSpecificData(const void* data, int size)
+{
+    const juce::ScopedValueSetter<bool> applying(m_bApplyingPreset, true);
     setPluginSpecificStateInformation(data, size);
 }
 

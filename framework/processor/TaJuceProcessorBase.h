@@ -8,6 +8,7 @@
 #include "framework/processor/TaJuceDispatchHandler.h"
 #include "framework/processor/TaJuceLoadHistogram.h"
 #include "framework/processor/TaJuceParam.h"
+#include "framework/processor/TaJucePresetFile.h"
 #include "framework/processor/TaJuceProfiler.h"
 #include "framework/processor/TaJuceRoutingChooser.h"
 #include "framework/processor/TaJuceTimecode.h"
@@ -126,6 +127,11 @@ public:
     // Host state hooks
     virtual void getPluginSpecificStateInformation(juce::MemoryBlock& dest) { juce::ignoreUnused(dest); }
     virtual void setPluginSpecificStateInformation(const void* data, int size) { juce::ignoreUnused(data, size); }
+    // A preset's product data goes to setPluginSpecificStateInformation too;
+    // while it does, isApplyingPreset() is true, so the product can tell the
+    // sound settings a preset carries from what belongs to the project.
+    void applyPresetSpecificData(const void* data, int size);
+    bool isApplyingPreset() const { return m_bApplyingPreset; }
     virtual void getStateInformationInner(juce::XmlElement& xml) { juce::ignoreUnused(xml); }
     virtual void setStateInformationInner(std::unique_ptr<juce::XmlElement>& xml) { juce::ignoreUnused(xml); }
     virtual void writeSessionParamsToPersistent() {}
@@ -178,25 +184,65 @@ public:
 
     // Preset files (programs backed by files). Without preset files the
     // programs are the 46 parameter sets.
-    virtual bool loadCurrentlyActivePreset() { return false; }
-    virtual void setupDefaultPreset() {}
-    virtual bool setCurrentlyActivePreset(const juce::String& folder, const juce::String& file)
-    {
-        juce::ignoreUnused(folder, file);
-        return false;
-    }
-    virtual void setCurrentlyActiveToNextPreset() {}
-    virtual void setCurrentlyActiveToPreviousPreset() {}
-    virtual void nextPresetFile() {}
-    virtual void prevPresetFile() {}
     virtual juce::File getPresetFileBaseFolder(juce::File base) { return base; }
+    virtual bool setFirstPresetCurrentlyActive();
+    // Makes (folder, name) the active preset, reads and applies it.
+    virtual bool setCurrentlyActivePreset(const juce::String& folder, const juce::String& name);
+    // Reads the active preset's file into the preset object; nothing is applied.
+    virtual bool loadCurrentlyActivePreset();
+    virtual bool loadAndWriteCurrentlyActivePreset();
+    // Step the active preset inside its folder; nothing is read.
+    virtual void setCurrentlyActiveToNextPreset();
+    virtual void setCurrentlyActiveToPreviousPreset();
+    // Step, then read and apply.
+    virtual bool nextPresetFile();
+    virtual bool prevPresetFile();
+    // The parameters no longer match the values the active preset's file held.
+    virtual bool hasParameterChangedFromMostRecentPreset();
+    virtual bool shouldParamChangeBeIndicated(int index) { juce::ignoreUnused(index); return true; }
+    // Lets a product adapt a preset document before it is read.
+    virtual bool checkAndModifyPreset(std::unique_ptr<juce::XmlElement>& xml) { juce::ignoreUnused(xml); return false; }
+
     void setUsesPresetFiles(bool usesPresetFiles) { m_bUsesPresetFiles = usesPresetFiles; }
     bool usesPresetFiles() const { return m_bUsesPresetFiles; }
-    // Folder and name of the current preset file (empty without preset files).
-    virtual juce::String getCurrentPresetFolder() const { return {}; }
-    virtual juce::String getCurrentPresetName() const { return {}; }
-    // Host state named a preset file: make it current (preset-file mode only).
-    virtual void restorePresetFileFromState(const juce::String& folder, const juce::String& file);
+    // Called when the host lays out the buses before any state was restored:
+    // "Default" in the top folder, or else the first preset.
+    void setupDefaultPreset();
+    void setDefaultCurrentlyActive();
+    // Writes the current values as "Default" in the top user folder, creating
+    // the folder when needed; false (logged) when it could not be written.
+    bool saveDefaultPresetFile();
+    TaJucePresetFile& getCurrentPresetFile() { return m_currentPresetFile; }
+    // Folder (file-name form) and display name of the active preset file.
+    virtual juce::String getCurrentPresetFolder() const { return m_currentPresetFile.getFolder(); }
+    virtual juce::String getCurrentPresetName() const
+    {
+        return TaJucePresetFile::convertFilenameToDisplay(m_currentPresetFile.getName());
+    }
+    // Host state named a preset file: make it the active one and read it
+    // (preset-file mode only). True when the state's preset was taken.
+    virtual bool restorePresetFileFromState(const juce::String& folder, const juce::String& file);
+
+    //==============================================================================
+    // Stored defaults: one set of host-parameter defaults in per-user storage
+    virtual void preStoreCurrentParamsAsDefault() {}
+    virtual void storeCurrentParamsAsDefault();
+    virtual void postStoreCurrentParamsAsDefault() {}
+    virtual void preRestoreDefaultParams() {}
+    // True when at least one stored default was applied.
+    virtual bool restoreDefaultParams();
+    virtual void postRestoreDefaultParams() {}
+    bool hasRegDefaultParams();
+    void deleteRegDefaultParams();
+    // The product declares its read-only preset folders and switches preset
+    // files on here; the base does nothing.
+    virtual int initPresetsFromPresetStream() { return 0; }
+    // The start-up sequence the product's constructor runs once its
+    // parameters are registered and its hooks have run: stored defaults
+    // (migrated into the "Default" preset file in preset-file mode, else
+    // copied into the user programs), the B setting, and a refresh of every
+    // parameter.
+    void initialiseDefaultsAndPrograms();
 
     virtual void audioSuiteStateChanged() {}
 
@@ -317,6 +363,7 @@ protected:
     SParam m_spareParam;
     bool m_bUsesPresetFiles = false;
     bool m_bInitialiseUserPrograms = true;
+    TaJucePresetFile m_currentPresetFile;
     TaJuceRelaxed<bool> m_bParamsChanged { true };
 
     // Host state
@@ -324,6 +371,8 @@ protected:
     bool m_bLoadedFromPrevHeld = false;
     juce::MemoryBlock m_loadedFromPrev;
     bool m_bStateRestored = false;
+    // processorLayoutsChanged has run at least once.
+    bool m_bLayoutsApplied = false;
 
     // Processing
     TaJuceRelaxed<bool> m_bHostIsPlaying { false };
@@ -339,6 +388,7 @@ protected:
     juce::String m_strPluginFormatName;
     TaJuceRelaxed<int> m_nLastBlockSize { 0 };
     bool m_bIsAudiosuite = false;
+    bool m_bApplyingPreset = false;
 
     // Timeline of the current block (offline passes and timecode display)
     double m_dOfflineStartTime = 0.0;

@@ -5,6 +5,12 @@
 
 void TaJuceProcessorBase::prepareToPlay(double sampleRate, int blockSize)
 {
+    // JUCE reports a layout only when it differs from the one the processor
+    // was built with, so a host that keeps the default layout would never
+    // set up the default preset: the first preparation stands in for it.
+    if (! m_bLayoutsApplied)
+        processorLayoutsChanged();
+
     m_nProcessingMode = 100;
     m_dryDelay.prepare(getNumChannels(), blockSize, getLatencySamples());
     prepareToPlayInner(sampleRate, blockSize);

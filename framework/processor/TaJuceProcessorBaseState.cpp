@@ -4,12 +4,16 @@
 #include "framework/processor/TaJuceProcessorBase.h"
 
 #include "framework/processor/TaJuceIdentity.h"
+#include "framework/processor/TaJuceSafeXml.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace
 {
+// The framework part is a few tens of kilobytes; far larger text is not ours.
+constexpr juce::int64 knMaxStateXmlBytes = 16 * 1024 * 1024;
+
 // The newer-version warning is shown once per process.
 std::atomic<bool> s_bOldVersionMessageShown { false };
 
@@ -95,6 +99,9 @@ void TaJuceProcessorBase::setStateInformation(const void* data, int size)
         // 64-bit arithmetic: a hostile length field must not wrap around.
         const juce::int64 xmlLength = size >= 8 ? (juce::int64) juce::ByteOrder::littleEndianInt(bytes + 4) : 0;
         frameworkLength = juce::jmin((juce::int64) size, xmlLength + 9);
+        if (xmlLength + 9 > size)
+            juce::Logger::writeToLog("Host state: " + juce::String(size) + " bytes, shorter than the "
+                                     + juce::String(xmlLength + 9) + " its length field gives; only the bytes present are read");
         setParamsFromXml(data, (int) frameworkLength);
     }
 
@@ -142,20 +149,38 @@ void TaJuceProcessorBase::setParamsFromXml(const void* data, int size)
 {
     m_bParamMapVersionLoaded = false;
 
-    std::unique_ptr<juce::XmlElement> xml(getXmlFromBinary(data, size));
+    // The framework part in JUCE's binary wrapping: "VC2!", a 32-bit length,
+    // the text. Only the bytes present are read, whatever the length says.
+    std::unique_ptr<juce::XmlElement> xml;
+    const auto* bytes = static_cast<const char*>(data);
+    if (bytes != nullptr && size > 8 && std::memcmp(bytes, "VC2!", 4) == 0)
+    {
+        const auto length = (juce::int64) juce::ByteOrder::littleEndianInt(bytes + 4);
+        xml = TaJuceSafeXml::parseUtf8(bytes + 8, juce::jmin((juce::int64) size - 8, length), knMaxStateXmlBytes,
+                                       "Host state: the framework part");
+    }
+    else if (size > 0)
+    {
+        juce::Logger::writeToLog("Host state: the framework part is too short to hold XML");
+    }
+
     if (xml == nullptr || ! xml->hasTagName("MYPLUGINSETTINGS"))
     {
-        if (size > 0)
-            juce::Logger::writeToLog("Host state: the framework part does not parse; parameters keep their values");
+        if (xml != nullptr)
+            juce::Logger::writeToLog("Host state: the framework part has the root <" + xml->getTagName()
+                                     + ">, not <MYPLUGINSETTINGS>; parameters keep their values");
         m_bStateRestored = true;
         return;
     }
 
+    juce::String presetFromState;
     if (m_bUsesPresetFiles)
         if (auto* presetData = xml->getChildByName("PRESETDATA"))
-            restorePresetFileFromState(presetData->getStringAttribute("FOLDERNAME"),
-                                       presetData->getStringAttribute("FILENAME"));
+            if (restorePresetFileFromState(presetData->getStringAttribute("FOLDERNAME"),
+                                           presetData->getStringAttribute("FILENAME")))
+                presetFromState = presetData->getStringAttribute("FILENAME");
 
+    int numDamagedValues = 0;
     for (int k = 0; k < knNumProgramSets; ++k)
     {
         auto* program = xml->getChildByName("PRESET" + juce::String(k));
@@ -165,9 +190,12 @@ void TaJuceProcessorBase::setParamsFromXml(const void* data, int size)
         m_programs[k].name = program->getStringAttribute("PRESETNAME");
         for (int i = 0; i < getNumParameters(); ++i)
         {
-            const double read = program->getDoubleAttribute(getParameterIdName(i), getParameterDefaultValue(i));
-            // A damaged number must not reach the store as NaN or infinity.
-            const float v = std::isfinite(read) ? (float) read : getParameterDefaultValue(i);
+            const double read = TaJuceSafeXml::getDoubleAttribute(*program, getParameterIdName(i), getParameterDefaultValue(i));
+            // A damaged number must not reach the store as NaN, infinity or
+            // a value outside 0..1.
+            const float v = std::isfinite(read) ? (float) juce::jlimit(0.0, 1.0, read) : getParameterDefaultValue(i);
+            if (! (read >= 0.0 && read <= 1.0))
+                ++numDamagedValues;
             auto& slot = m_programs[k].params[i];
             slot.previousValue = slot.value.get();
             slot.value = v;
@@ -187,19 +215,25 @@ void TaJuceProcessorBase::setParamsFromXml(const void* data, int size)
         m_bParamMapVersionLoaded = program->hasAttribute("ParamMapVersion");
     }
 
-    const int current = xml->getIntAttribute("CURRENTPRESET", 0);
-    if (current >= 1 && current < knNumProgramSets)
-    {
-        m_programs[0].name = m_programs[current].name;
-        for (int i = 0; i < getNumParameters(); ++i)
-        {
-            const float v = m_programs[current].params[i].value;
-            m_programs[0].params[i].value = v;
-            m_programs[0].params[i].previousValue = v;
-        }
-    }
+    if (numDamagedValues > 0)
+        juce::Logger::writeToLog("Host state: " + juce::String(numDamagedValues)
+                                 + " parameter values were not numbers in 0..1; they were limited to that range");
 
-    setCurrentProgram(0);
+    // The program that was current when the project was saved becomes current
+    // again. Every program keeps its own values: copying the saved current
+    // one over program 0 would lose program 0's.
+    const int current = TaJuceSafeXml::getClampedIntAttribute(*xml, "CURRENTPRESET", 0, -1, knNumProgramSets);
+    if (current < 0 || current >= knNumProgramSets)
+        juce::Logger::writeToLog("Host state: CURRENTPRESET " + xml->getStringAttribute("CURRENTPRESET")
+                                 + " is no program; program 0 is selected");
+    setCurrentProgram(current >= 0 && current < knNumProgramSets ? current : 0);
+
+    if (presetFromState.isNotEmpty())
+    {
+        // Named once the program is chosen, so no other program's name is touched.
+        changeProgramName(getCurrentProgram(), presetFromState);
+        updateHostDisplay();
+    }
 
     setStateInformationInner(xml);
 
@@ -211,14 +245,13 @@ void TaJuceProcessorBase::setParamsFromXml(const void* data, int size)
             m_loadedFromPrev = std::move(block);
             m_bLoadedFromPrevHeld = true;
         }
+        else
+        {
+            juce::Logger::writeToLog("Host state: LOADEDFROMPREV is not base64; the block held is kept");
+        }
     }
 
     m_bStateRestored = true;
-}
-
-void TaJuceProcessorBase::restorePresetFileFromState(const juce::String& folder, const juce::String& file)
-{
-    juce::ignoreUnused(folder, file);
 }
 
 //==============================================================================

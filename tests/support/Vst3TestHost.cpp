@@ -57,6 +57,24 @@ juce::MemoryBlock Vst3TestHost::pluginOwnState(juce::AudioPluginInstance& instan
     return juce::MemoryBlock(bytes, ownSize);
 }
 
+bool Vst3TestHost::setPluginOwnState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& ownState)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation(hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int) hostState.getSize());
+    auto* component = xml != nullptr ? xml->getChildByName("IComponent") : nullptr;
+    if (component == nullptr)
+        return false;
+
+    // Without JUCE's private-data trailer the wrapper hands every byte to the plug-in.
+    component->deleteAllTextElements();
+    component->addTextElement(ownState.toBase64Encoding());
+    juce::MemoryBlock newState;
+    juce::AudioProcessor::copyXmlToBinary(*xml, newState);
+    instance.setStateInformation(newState.getData(), (int) newState.getSize());
+    return true;
+}
+
 Vst3TestHost::StateParts Vst3TestHost::splitState(const juce::MemoryBlock& ownState)
 {
     StateParts parts;

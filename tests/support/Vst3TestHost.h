@@ -28,6 +28,10 @@ public:
     // wrapper appends.
     static juce::MemoryBlock pluginOwnState(juce::AudioPluginInstance& instance);
 
+    // Hands the plug-in its own state bytes through the host's restore path,
+    // wrapped as the host wraps them. False when the host's state cannot be read.
+    static bool setPluginOwnState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& ownState);
+
     // The two parts of the plug-in's own state: the framework's XML text (from
     // the "VC2!" block) and the product's chunk text after it.
     struct StateParts
