@@ -9,9 +9,9 @@ CorvaneEditor::CorvaneEditor(CorvaneProcessor* processor)
         const juce::ScopedLock sl(m_csGuiLock);
         constructorStart();
         constructorEnd();
+        m_oglComponent.m_bReady = true;
+        updateGui();
     }
-    m_oglComponent.m_bReady = true;
-    updateGui();
     m_rectBaseBounds = getLocalBounds();
 }
 

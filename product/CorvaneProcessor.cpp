@@ -60,6 +60,7 @@ CorvaneProcessor::CorvaneProcessor()
 
 CorvaneProcessor::~CorvaneProcessor()
 {
+    detachEditor();
     stopTimer();
     destructorStart();
 }

@@ -12,9 +12,13 @@ TaJuceControl::TaJuceControl(const juce::String& name)
 
 TaJuceControl::~TaJuceControl()
 {
-    // The editor must not keep a pointer to a control that is gone.
-    if (m_nParamIndex != knNoParam && m_pEditor != nullptr)
-        setHardWiredParam(knNoParam, m_pEditor);
+    // The editor must not keep a pointer to a control that is gone, even
+    // when the control was detached from it meanwhile.
+    if (m_pListedWith != nullptr)
+    {
+        m_nParamIndex = knNoParam;
+        m_pListedWith->setControlHardWired(this);
+    }
     m_listeners.clear();
     m_readoutListeners.clear();
 }
@@ -27,6 +31,7 @@ void TaJuceControl::setHardWiredParam(int index, TaJuceEditorBase* editor)
     {
         addListener(editor);
         editor->setControlHardWired(this);
+        m_pListedWith = index != knNoParam ? editor : nullptr;
     }
 
     auto* processor = getProcessor();

@@ -54,6 +54,8 @@ public:
     juce::ListenerList<Listener> m_listeners;
     juce::ListenerList<ControlReadoutListener> m_readoutListeners;
     int m_nParamIndex = knNoParam;
+    // The editor whose list of bound controls holds this control, if any.
+    TaJuceEditorBase* m_pListedWith = nullptr;
     float m_fValue = 0.0f;
     float m_fDefaultValue = 0.0f;
     bool m_bReadOnly = false;

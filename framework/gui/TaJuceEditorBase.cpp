@@ -135,6 +135,7 @@ void TaJuceEditorBase::controlEditStarted(TaJuceControl* control)
         processor->startParameterGesture(index);
     }
     // Each edit of a control is one undo step, named after the control.
+    const juce::ScopedLock undoLock(processor->getUndoLock());
     processor->beginNewTransaction(control->getName());
 }
 

@@ -17,8 +17,8 @@ void TaJuceOglFontUser::ensureFontSet()
 void TaJuceOglFontUser::glDrawString(const juce::Rectangle<int>& r, juce::String text, const juce::Colour& colour,
                                      TaJuceOglFont::EAlignment align, juce::String measureText)
 {
-    ensureFontSet();
     const juce::ScopedLock sl(m_csText);
+    ensureFontSet();
     if (text.isEmpty())
         return;
     if (auto* font = fontForDrawing())
@@ -32,8 +32,8 @@ void TaJuceOglFontUser::glDrawString(const juce::Rectangle<int>& r, juce::String
 void TaJuceOglFontUser::glDrawMultiLineString(const juce::Rectangle<int>& r, juce::String text, const juce::Colour& colour,
                                               TaJuceOglFont::EAlignment align, TaJuceOglFont::EVerticalAlignment valign)
 {
-    ensureFontSet();
     const juce::ScopedLock sl(m_csText);
+    ensureFontSet();
     if (text.isEmpty())
         return;
     if (auto* font = fontForDrawing())
@@ -47,8 +47,8 @@ void TaJuceOglFontUser::glDrawMultiLineString(const juce::Rectangle<int>& r, juc
 void TaJuceOglFontUser::glDrawHighlightedString(const juce::Rectangle<int>& r, juce::String text, TaJuceOglFont::EAlignment align,
                                                 juce::String measureText, const Highlighting& h)
 {
-    ensureFontSet();
     const juce::ScopedLock sl(m_csText);
+    ensureFontSet();
     glColour(m_colText);
     if (text.isEmpty())
         return;

@@ -18,14 +18,15 @@ public:
     // Render thread: translates to the component's position and draws it and
     // its visible children; an invisible component draws nothing.
     virtual void renderOuter(int elapsedMs);
-    // Render thread: the context is going; this and every drawn child let go
-    // of their OpenGL resources.
+    // The context is going (called where it is detached, with the context
+    // current and no frame running): this and every drawn child let go of
+    // their OpenGL resources. Must not wait for the render thread.
     virtual void contextClosingOuter();
     // Render thread: the component's own drawing in local pixels.
     virtual void render(int elapsedMs) {}
     // Render thread: drawing above the children, local pixels.
     virtual void postChildRender() {}
-    // Render thread: release the component's OpenGL resources.
+    // As contextClosingOuter: release the component's OpenGL resources.
     virtual void contextClosing() {}
     virtual juce::String getTypeName() const { return "TYPE NAME NOT SET"; }
 

@@ -226,7 +226,7 @@ void TaOglComponent::render(int)
     m_pBackgroundTexture->glQuad(getLocalBounds());
 }
 
-// Render thread.
+// Message thread, while the context is being detached (no frame runs then).
 void TaOglComponent::openGLContextClosing()
 {
     for (auto* child : getChildren())

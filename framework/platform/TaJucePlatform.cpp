@@ -1,5 +1,7 @@
 #include "framework/platform/TaJucePlatform.h"
 
+#include <cstdio>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 
 namespace TaJucePlatform
@@ -45,6 +47,17 @@ juce::File getUserLogFolder()
 juce::File getUserDocumentsFolder()
 {
     return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+}
+
+bool replaceFileAtomically(const juce::File& source, const juce::File& target)
+{
+    return std::rename(source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+}
+
+bool isRegularFile(const juce::File& file)
+{
+    struct stat info {};
+    return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool openWithDefaultApplication(const juce::String& urlOrPath)

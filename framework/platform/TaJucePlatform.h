@@ -29,6 +29,13 @@ juce::File getUserLogFolder();
 // The user's documents folder.
 juce::File getUserDocumentsFolder();
 
+// Puts `source` in place of `target` in one step (rename), so `target` is at
+// every moment either the old or the new file. Both must be on one file system.
+bool replaceFileAtomically(const juce::File& source, const juce::File& target);
+
+// True for a regular file (after following links): not a folder, device or pipe.
+bool isRegularFile(const juce::File& file);
+
 // Opens a URL or a file with the desktop's default application. The target is
 // passed as one argument to the opener, never through a shell.
 bool openWithDefaultApplication(const juce::String& urlOrPath);

@@ -1,5 +1,7 @@
 #include "framework/processor/TaJucePresetFile.h"
 
+#include "framework/platform/TaJucePlatform.h"
+
 #include "framework/processor/TaJuceIdentity.h"
 #include "framework/processor/TaJucePersistentStorage.h"
 #include "framework/processor/TaJucePresetFileBrowser.h"
@@ -207,8 +209,10 @@ bool TaJucePresetFile::save()
         }
     }
 
+    // JUCE's moveFileTo deletes the target before renaming: a crash between
+    // the two would lose the preset.
     if (written)
-        written = temporary.moveFileTo(target);
+        written = TaJucePlatform::replaceFileAtomically(temporary, target);
     if (! written)
     {
         temporary.deleteFile();

@@ -68,15 +68,22 @@ TaJuceProcessorBase::TaJuceProcessorBase()
         m_bPersistentParamMapVersionStored = true;
 }
 
-TaJuceProcessorBase::~TaJuceProcessorBase()
+void TaJuceProcessorBase::detachEditor()
 {
-    // An editor still open must not reach this processor any more; its timer
-    // and product hooks run under the same lock.
+    // An editor still open must not reach this processor any more: its timer
+    // runs under the GUI lock and its frames under the render lock, so once
+    // both are taken here none of them is using the processor.
     if (auto* editor = dynamic_cast<TaJuceEditorBase*>(getActiveEditor()))
     {
-        const juce::ScopedLock sl(editor->m_csGuiLock);
+        const juce::ScopedLock gui(editor->m_csGuiLock);
+        const juce::ScopedLock render(editor->m_oglComponent.m_csRenderLock);
         editor->m_pProcessor = nullptr;
     }
+}
+
+TaJuceProcessorBase::~TaJuceProcessorBase()
+{
+    detachEditor();
     TaJuceAppLog::removeUser();
     --processorCount;
     m_supportLogger.reset();
@@ -139,10 +146,22 @@ void TaJuceProcessorBase::loadVST3EditControllerState(const void* data, int size
     setPluginSpecificStateInformation(data, size);
 }
 
+namespace
+{
+// Which processor the calling thread is applying a preset to, if any: a host
+// restoring state on another thread meanwhile is not mistaken for a preset.
+thread_local const TaJuceProcessorBase* t_pApplyingPresetTo = nullptr;
+}
+
 void TaJuceProcessorBase::applyPresetSpecificData(const void* data, int size)
 {
-    const juce::ScopedValueSetter<bool> applying(m_bApplyingPreset, true);
+    const juce::ScopedValueSetter<const TaJuceProcessorBase*> applying(t_pApplyingPresetTo, this);
     setPluginSpecificStateInformation(data, size);
+}
+
+bool TaJuceProcessorBase::isApplyingPreset() const
+{
+    return t_pApplyingPresetTo == this;
 }
 
 void TaJuceProcessorBase::setIsAudiosuite(bool isAudiosuite)

@@ -131,7 +131,7 @@ public:
     // while it does, isApplyingPreset() is true, so the product can tell the
     // sound settings a preset carries from what belongs to the project.
     void applyPresetSpecificData(const void* data, int size);
-    bool isApplyingPreset() const { return m_bApplyingPreset; }
+    bool isApplyingPreset() const;
     virtual void getStateInformationInner(juce::XmlElement& xml) { juce::ignoreUnused(xml); }
     virtual void setStateInformationInner(std::unique_ptr<juce::XmlElement>& xml) { juce::ignoreUnused(xml); }
     virtual void writeSessionParamsToPersistent() {}
@@ -329,6 +329,10 @@ public:
 protected:
     TaJuceProcessorBase();
 
+    // Cuts an open editor off this processor; a product calls it first in its
+    // destructor, before its own members go.
+    void detachEditor();
+
     static BusesProperties getIOLayout();
 
     // Scalar state
@@ -388,7 +392,6 @@ protected:
     juce::String m_strPluginFormatName;
     TaJuceRelaxed<int> m_nLastBlockSize { 0 };
     bool m_bIsAudiosuite = false;
-    bool m_bApplyingPreset = false;
 
     // Timeline of the current block (offline passes and timecode display)
     double m_dOfflineStartTime = 0.0;

@@ -1,5 +1,7 @@
 #include "framework/processor/TaJuceSafeXml.h"
 
+#include "framework/platform/TaJucePlatform.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -211,21 +213,28 @@ std::unique_ptr<juce::XmlElement> TaJuceSafeXml::parseUtf8(const void* data, juc
 std::unique_ptr<juce::XmlElement> TaJuceSafeXml::parseFile(const juce::File& file, juce::int64 maxBytes,
                                                            const juce::String& context)
 {
-    const auto size = file.getSize();
-    if (size > maxBytes)
+    // A device or pipe (perhaps behind a link) would never end or block.
+    if (! TaJucePlatform::isRegularFile(file))
     {
-        juce::Logger::writeToLog(context + ": refused, " + juce::String(size) + " bytes is more than the "
-                                 + juce::String(maxBytes) + " allowed");
+        juce::Logger::writeToLog(context + ": refused, " + file.getFullPathName().quoted() + " is not a regular file");
         return nullptr;
     }
 
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData(bytes))
+    juce::FileInputStream in(file);
+    if (! in.openedOk())
     {
         juce::Logger::writeToLog(context + ": cannot be read");
         return nullptr;
     }
-    // The file may have grown since its size was asked.
+
+    // Read one byte more than allowed: the file may have grown since it was checked.
+    juce::MemoryBlock bytes;
+    const auto read = in.readIntoMemoryBlock(bytes, maxBytes + 1);
+    if ((juce::int64) read > maxBytes)
+    {
+        juce::Logger::writeToLog(context + ": refused, more than " + juce::String(maxBytes) + " bytes");
+        return nullptr;
+    }
     return parseUtf8(bytes.getData(), (juce::int64) bytes.getSize(), maxBytes, context);
 }
 

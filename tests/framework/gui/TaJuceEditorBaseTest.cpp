@@ -205,6 +205,14 @@ TEST_F(EditorBaseTest, BoundControlsAreListedOnceAndForgottenWhenUnboundOrGone)
     control->setHardWiredParam(Bypass, &editor);
     control.reset();
     EXPECT_TRUE(editor.m_arrHardWiredControls.isEmpty());
+
+    // Detached from its editor before it goes, a bound control still leaves
+    // the editor's list.
+    control = std::make_unique<TaJuceControl>("Bypass");
+    control->setHardWiredParam(Bypass, &editor);
+    control->setEditor(nullptr);
+    control.reset();
+    EXPECT_TRUE(editor.m_arrHardWiredControls.isEmpty());
 }
 
 TEST_F(EditorBaseTest, ChangingTheProfilingOptionSwitchesTheProfilerAndClosesTheMenu)
