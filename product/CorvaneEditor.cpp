@@ -5,22 +5,12 @@
 CorvaneEditor::CorvaneEditor(CorvaneProcessor* processor)
     : TaJuceEditorBase(processor)
 {
-    {
-        const juce::ScopedLock sl(m_csGuiLock);
-        constructorStart();
-        constructorEnd();
-        m_oglComponent.m_bReady = true;
-        updateGui();
-    }
-    m_rectBaseBounds = getLocalBounds();
+    runConstructionHooks();
 }
 
 CorvaneEditor::~CorvaneEditor()
 {
-    stopTimer();
-    m_oglComponent.stopRenderThread();
-    const juce::ScopedLock sl(m_csGuiLock);
-    destructorEnd();
+    runDestructionHooks();
 }
 
 void CorvaneEditor::init()

@@ -271,3 +271,23 @@ void TaJuceEditorBase::updateStandardControls()
 {
     // The in-window menu opens and closes here, by the ShowBaseMenu parameter.
 }
+
+void TaJuceEditorBase::runConstructionHooks()
+{
+    {
+        const juce::ScopedLock sl(m_csGuiLock);
+        constructorStart();
+        constructorEnd();
+        m_oglComponent.m_bReady = true;
+        updateGui();
+    }
+    m_rectBaseBounds = getLocalBounds();
+}
+
+void TaJuceEditorBase::runDestructionHooks()
+{
+    stopTimer();
+    m_oglComponent.stopRenderThread();
+    const juce::ScopedLock sl(m_csGuiLock);
+    destructorEnd();
+}

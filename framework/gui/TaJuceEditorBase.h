@@ -17,11 +17,8 @@ class TaJuceProcessorBase;
 // into host gestures, undo transactions and setParam calls. The processor
 // never calls the editor, apart from detaching it when it goes.
 //
-// A product editor calls constructorStart and constructorEnd under
-// m_csGuiLock, then sets the canvas's m_bReady, runs updateGui once and
-// stores its bounds in m_rectBaseBounds; its init starts the timer; its
-// destructor stops the timer, calls the canvas's stopRenderThread and runs
-// destructorEnd under m_csGuiLock before its members go.
+// A product editor's constructor ends with runConstructionHooks and its
+// destructor starts with runDestructionHooks; its init starts the timer.
 class TaJuceEditorBase : public juce::AudioProcessorEditor,
                          public TaJuceControl::Listener,
                          public TaJuceColourParamUser,
@@ -70,6 +67,13 @@ public:
     virtual void updateGui();
     virtual void updateHardWiredControls();
     virtual void updateStandardControls();
+
+    // Under m_csGuiLock: constructorStart, constructorEnd, the canvas marked
+    // ready and one GUI update; then the bounds are kept in m_rectBaseBounds.
+    void runConstructionHooks();
+    // Stops the timer and the canvas's rendering, then destructorEnd under
+    // m_csGuiLock, before the product editor's members go.
+    void runDestructionHooks();
 
     // Product hooks.
     virtual void constructorStart() = 0;

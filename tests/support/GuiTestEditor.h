@@ -14,22 +14,12 @@ public:
     explicit GuiTestEditor(TaJuceProcessorBase* processor, int width = 200, int height = 120)
         : TaJuceEditorBase(processor), m_nWidth(width), m_nHeight(height)
     {
-        {
-            const juce::ScopedLock sl(m_csGuiLock);
-            constructorStart();
-            constructorEnd();
-        }
-        m_oglComponent.m_bReady = true;
-        updateGui();
-        m_rectBaseBounds = getLocalBounds();
+        runConstructionHooks();
     }
 
     ~GuiTestEditor() override
     {
-        stopTimer();
-        m_oglComponent.stopRenderThread();
-        const juce::ScopedLock sl(m_csGuiLock);
-        destructorEnd();
+        runDestructionHooks();
     }
 
     void constructorStart() override { setSize(m_nWidth, m_nHeight); }
