@@ -1,17 +1,19 @@
 #pragma once
 
 // Counts heap allocations made by one thread, for the *AllocTest binaries
-// that check real-time code. It replaces malloc, calloc and realloc (which
-// operator new and JUCE's HeapBlock both reach), so include it in exactly one
-// source file of a binary.
+// that check real-time code. It replaces malloc, calloc, realloc and the
+// aligned allocators (which operator new, JUCE's HeapBlock and FFTW reach), so
+// include it in exactly one source file of a binary.
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 
 extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);
 extern "C" void* __libc_realloc(void*, size_t);
+extern "C" void* __libc_memalign(size_t, size_t);
 
 namespace AllocationCounter
 {
@@ -62,4 +64,25 @@ extern "C" void* realloc(void* p, size_t size) noexcept
 {
     AllocationCounter::note();
     return __libc_realloc(p, size);
+}
+
+extern "C" void* memalign(size_t alignment, size_t size) noexcept
+{
+    AllocationCounter::note();
+    return __libc_memalign(alignment, size);
+}
+
+extern "C" void* aligned_alloc(size_t alignment, size_t size) noexcept
+{
+    AllocationCounter::note();
+    return __libc_memalign(alignment, size);
+}
+
+extern "C" int posix_memalign(void** result, size_t alignment, size_t size) noexcept
+{
+    AllocationCounter::note();
+    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0)
+        return EINVAL;
+    *result = __libc_memalign(alignment, size);
+    return *result != nullptr || size == 0 ? 0 : ENOMEM;
 }

@@ -1,98 +1,24 @@
 // Once a length has been used, the pooled transforms and a correlation must
-// allocate nothing: the alignment runs many of them back to back. This binary
-// interposes the C allocator (which operator new also goes through) and counts
-// the calls made by the test's own thread while it measures.
+// allocate nothing: the alignment runs many of them back to back.
 
 #include "product/dsp/FFTObjectPool.h"
 #include "product/dsp/GCCPHATAlgorithm.h"
+#include "support/AllocationCounter.h"
 #include "support/DspTestSignals.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cerrno>
-#include <cstddef>
-#include <cstdlib>
 #include <vector>
-
-extern "C"
-{
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-void __libc_free(void*);
-}
 
 namespace
 {
-thread_local bool t_bCounting = false;
-std::atomic<int> g_nAllocations { 0 };
-
-void noteAllocation() noexcept
-{
-    if (t_bCounting)
-        ++g_nAllocations;
-}
-
 // Counts the allocations the calling thread makes while `work` runs.
 template <typename Work>
 int countAllocations(Work&& work)
 {
-    g_nAllocations = 0;
-    t_bCounting = true;
+    AllocationCounter::Scope counting;
     work();
-    t_bCounting = false;
-    return g_nAllocations.load();
-}
-}
-
-extern "C"
-{
-void* malloc(size_t size)
-{
-    noteAllocation();
-    return __libc_malloc(size);
-}
-
-void* calloc(size_t count, size_t size)
-{
-    noteAllocation();
-    return __libc_calloc(count, size);
-}
-
-void* realloc(void* pointer, size_t size)
-{
-    noteAllocation();
-    return __libc_realloc(pointer, size);
-}
-
-void* memalign(size_t alignment, size_t size)
-{
-    noteAllocation();
-    return __libc_memalign(alignment, size);
-}
-
-void* aligned_alloc(size_t alignment, size_t size)
-{
-    noteAllocation();
-    return __libc_memalign(alignment, size);
-}
-
-int posix_memalign(void** result, size_t alignment, size_t size)
-{
-    noteAllocation();
-
-    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0)
-        return EINVAL;
-
-    *result = __libc_memalign(alignment, size);
-    return *result != nullptr || size == 0 ? 0 : ENOMEM;
-}
-
-void free(void* pointer)
-{
-    __libc_free(pointer);
+    return (int) counting.count();
 }
 }
 
