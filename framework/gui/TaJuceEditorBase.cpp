@@ -22,38 +22,79 @@ TaJuceEditorBase::TaJuceEditorBase(TaJuceProcessorBase* processor)
 
 TaJuceEditorBase::~TaJuceEditorBase()
 {
-    stopTimer();
+    stopGuiUpdateTimerForGood();
     // No frame and no GUI update may be running while the members go.
     m_oglComponent.stopRenderThread();
     const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
 }
 
+void TaJuceEditorBase::changeComponentTree(const std::function<void()>& change)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
+    if (change)
+        change();
+}
+
 void TaJuceEditorBase::moveToFrontOfCanvas(TaOglChildComponent& child)
 {
-    const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
-    m_oglComponent.removeChildComponent(&child);
-    m_oglComponent.addAndMakeVisible(child);
+    changeComponentTree([&] {
+        m_oglComponent.removeChildComponent(&child);
+        m_oglComponent.addAndMakeVisible(child);
+    });
 }
 
 void TaJuceEditorBase::addAndMakeVisible(TaOglChildComponent* child, int zOrder)
 {
     jassert(child != nullptr);
-    {
-        const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
+    // The editor is handed over under the lock too: a frame may draw the
+    // child as soon as it is on the canvas.
+    changeComponentTree([&] {
         m_oglComponent.removeChildComponent(child);
         m_oglComponent.addAndMakeVisible(child, zOrder);
-    }
-    child->setEditor(this);
+        child->setEditor(this);
+    });
 }
 
 void TaJuceEditorBase::addChildComponent(TaOglChildComponent* child, int zOrder)
 {
     jassert(child != nullptr);
-    {
-        const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
+    changeComponentTree([&] {
         m_oglComponent.addChildComponent(child, zOrder);
-    }
-    child->setEditor(this);
+        child->setEditor(this);
+    });
+}
+
+void TaJuceEditorBase::detachProcessor()
+{
+    // The tick runs under the GUI lock and frames under the render lock:
+    // with both held none of them is using the processor.
+    const juce::ScopedLock gui(m_csGuiLock);
+    const juce::ScopedLock render(m_oglComponent.m_csRenderLock);
+    m_pProcessor = nullptr;
+}
+
+// Render thread.
+void TaJuceEditorBase::requestGuiUpdateTimer()
+{
+    if (! m_bGuiTimerStarted.load() && ! m_bTearingDown.load())
+        m_guiTimerStarter.triggerAsyncUpdate();
+}
+
+void TaJuceEditorBase::GuiTimerStarter::handleAsyncUpdate()
+{
+    if (m_editor.m_bTearingDown.load())
+        return;
+    if (! m_editor.isTimerRunning())
+        m_editor.startGuiUpdateTimer();
+    m_editor.m_bGuiTimerStarted = true;
+}
+
+void TaJuceEditorBase::stopGuiUpdateTimerForGood()
+{
+    m_bTearingDown = true;
+    m_guiTimerStarter.cancelPendingUpdate();
+    stopTimer();
 }
 
 void TaJuceEditorBase::setControlHardWired(TaJuceControl* control)
@@ -105,16 +146,28 @@ void TaJuceEditorBase::resized()
 
 void TaJuceEditorBase::setPlugInReadOnly(bool readOnly)
 {
-    m_btnScreenDisablePlugin.setBounds(getLocalBounds());
+    // Called every tick: the tree is touched only when something changes.
+    const bool sized = m_btnScreenDisablePlugin.getBounds() == getLocalBounds();
     if (! readOnly)
     {
-        m_btnScreenDisablePlugin.setVisible(false);
+        if (! sized || m_btnScreenDisablePlugin.isVisible())
+            changeComponentTree([&] {
+                m_btnScreenDisablePlugin.setBounds(getLocalBounds());
+                m_btnScreenDisablePlugin.setVisible(false);
+            });
         return;
     }
     if (m_btnScreenDisablePlugin.isVisible())
+    {
+        if (! sized)
+            changeComponentTree([&] { m_btnScreenDisablePlugin.setBounds(getLocalBounds()); });
         return;
-    moveToFrontOfCanvas(m_btnScreenDisablePlugin);
-    m_btnScreenDisablePlugin.setEditor(this);
+    }
+    changeComponentTree([&] {
+        m_btnScreenDisablePlugin.setBounds(getLocalBounds());
+        moveToFrontOfCanvas(m_btnScreenDisablePlugin);
+        m_btnScreenDisablePlugin.setEditor(this);
+    });
 }
 
 // Render thread.
@@ -147,7 +200,7 @@ void TaJuceEditorBase::controlValueChanged(TaJuceControl* control)
     const int index = control->m_nParamIndex;
     if (index != knNoParam)
     {
-        const float value = control->m_bInverted ? 1.0f - control->m_fValue : control->m_fValue;
+        const float value = control->m_bInverted ? 1.0f - control->getValue() : control->getValue();
         auto& slot = processor->getParam(index);
         if (value != slot.value)
         {
@@ -286,7 +339,7 @@ void TaJuceEditorBase::runConstructionHooks()
 
 void TaJuceEditorBase::runDestructionHooks()
 {
-    stopTimer();
+    stopGuiUpdateTimerForGood();
     m_oglComponent.stopRenderThread();
     const juce::ScopedLock sl(m_csGuiLock);
     destructorEnd();

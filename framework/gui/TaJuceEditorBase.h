@@ -6,6 +6,9 @@
 #include "framework/gui/TaOglComponent.h"
 #include "framework/processor/TaJuceChannelUser.h"
 
+#include <atomic>
+#include <functional>
+
 class TaJuceMenu;
 class TaJuceProcessorBase;
 
@@ -29,10 +32,23 @@ public:
     explicit TaJuceEditorBase(TaJuceProcessorBase* processor);
     ~TaJuceEditorBase() override;
 
+    // Message thread. Every frame walks the canvas's component tree, so each
+    // add, remove, re-stack or delete of a drawn component runs inside this,
+    // under the canvas's render lock (re-entrant: fine inside updateGui).
+    void changeComponentTree(const std::function<void()>& change);
+
     // Puts a drawn component on the canvas (zOrder -1: in front) and gives it
     // this editor.
     void addAndMakeVisible(TaOglChildComponent* child, int zOrder = -1);
     void addChildComponent(TaOglChildComponent* child, int zOrder = -1);
+
+    // Called by the processor as it goes: after it returns, no tick, GUI
+    // update or frame of this editor uses the processor again.
+    void detachProcessor();
+
+    // Render thread: asks the message thread to start the GUI timer when it
+    // has not been started; never touches the timer itself.
+    void requestGuiUpdateTimer();
 
     // Lists a control bound to a parameter, or forgets one bound to knNoParam.
     void setControlHardWired(TaJuceControl* control);
@@ -46,7 +62,7 @@ public:
     void resized() override;
 
     virtual void updateReadoutInner(juce::String text, int paramIndex) { juce::ignoreUnused(text, paramIndex); }
-    virtual void startGuiUpdateTimer() { startTimer(30); }
+    virtual void startGuiUpdateTimer() { startTimer(30); m_bGuiTimerStarted = true; }
     // Shows the input-blocking cover while the plug-in is read-only.
     virtual void setPlugInReadOnly(bool readOnly);
     // Render thread, before each frame.
@@ -100,8 +116,25 @@ public:
     juce::Array<TaJuceControl*> m_arrHardWiredControls;
 
 private:
+    // Starts the GUI timer on the message thread for the render thread.
+    class GuiTimerStarter : public juce::AsyncUpdater
+    {
+    public:
+        explicit GuiTimerStarter(TaJuceEditorBase& editor) : m_editor(editor) {}
+        void handleAsyncUpdate() override;
+
+    private:
+        TaJuceEditorBase& m_editor;
+    };
+
     // Holds the render lock: the canvas's child list is walked by every frame.
     void moveToFrontOfCanvas(TaOglChildComponent& child);
+    // Message thread: no timer start from now on.
+    void stopGuiUpdateTimerForGood();
+
+    GuiTimerStarter m_guiTimerStarter { *this };
+    std::atomic<bool> m_bGuiTimerStarted { false };
+    std::atomic<bool> m_bTearingDown { false };
     void scaleWindowWhileF9IsHeld();
 
     JUCE_DECLARE_NON_COPYABLE(TaJuceEditorBase)

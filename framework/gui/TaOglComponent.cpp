@@ -21,11 +21,19 @@ TaOglComponent::TaOglComponent()
     m_openGLContext.setOpenGLVersionRequired(juce::OpenGLContext::defaultGLVersion);
     m_openGLContext.setComponentPaintingEnabled(false);
     m_openGLContext.attachTo(*this);
-    m_openGLContext.setContinuousRepainting(true);
+    // Frames come from the pacer, not flat out from the render thread.
+    m_openGLContext.setContinuousRepainting(false);
+    startFramePacer();
+}
+
+void TaOglComponent::startFramePacer()
+{
+    m_framePacer.startTimer(juce::jmax(1, juce::roundToInt(1000.0 / m_fFrameRateHz)));
 }
 
 TaOglComponent::~TaOglComponent()
 {
+    m_framePacer.stopTimer();
     {
         const juce::ScopedLock sl(m_csRenderLock);
         m_openGLContext.detach();
@@ -95,6 +103,7 @@ void TaOglComponent::createFonts()
 
 void TaOglComponent::stopRenderThread()
 {
+    m_framePacer.stopTimer();
     const juce::ScopedLock sl(m_csRenderLock);
     m_openGLContext.detach();
 }
@@ -181,8 +190,8 @@ void TaOglComponent::renderOpenGL()
 
     const auto now = juce::Time::getCurrentTime();
 
-    if (! editor->isTimerRunning())
-        editor->startGuiUpdateTimer();
+    // The timer belongs to the message thread: the editor starts it there.
+    editor->requestGuiUpdateTimer();
 
     if (m_bNeedsInit.exchange(false))
         newOpenGLContextCreated();

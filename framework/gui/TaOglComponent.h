@@ -79,6 +79,12 @@ public:
 
     juce::OpenGLContext& getOpenGLContext() { return m_openGLContext; }
 
+    // Frames are requested at this rate: swap intervals do nothing without
+    // vsync (software OpenGL, most virtual displays), and rendering flat out
+    // would cost whole cores for a picture nobody can see.
+    static constexpr double kfDefaultFrameRateHz = 60.0;
+    double getFrameRateHz() const { return m_fFrameRateHz; }
+
     TaOglComponentTexture* m_pBackgroundTexture = nullptr; // not owned
     juce::Time m_timeLastFrame;
     juce::CriticalSection m_csTextureLock;
@@ -100,7 +106,22 @@ private:
     void deletePendingTextures();
     void createFonts();
 
+    // Message thread: asks the context for one frame per display refresh.
+    class FramePacer : public juce::Timer
+    {
+    public:
+        explicit FramePacer(juce::OpenGLContext& context) : m_context(context) {}
+        void timerCallback() override { m_context.triggerRepaint(); }
+
+    private:
+        juce::OpenGLContext& m_context;
+    };
+
+    void startFramePacer();
+
     juce::OpenGLContext m_openGLContext;
+    FramePacer m_framePacer { m_openGLContext };
+    double m_fFrameRateHz = kfDefaultFrameRateHz;
     TaOglFunctions* m_pOglFunctions;
     bool m_bAppliedStateKnown = false;
     std::vector<GLuint> m_arrPendingTextureDeletes; // guarded by m_csTextureLock

@@ -23,6 +23,7 @@ TaOglComponentTexture::~TaOglComponentTexture()
 
 void TaOglComponentTexture::setImage(const juce::Image& image)
 {
+    const juce::ScopedLock sl(m_csImage);
     if (image == m_image)
         return;
     m_image = image;
@@ -36,12 +37,7 @@ void TaOglComponentTexture::setFromResource(const char* resourceName, bool)
     if (data == nullptr)
         return;
     m_strName = resourceName;
-    auto image = juce::ImageFileFormat::loadFrom(data, (size_t) size);
-    if (image != m_image)
-    {
-        m_image = image;
-        m_bNeedsUpload = true;
-    }
+    setImage(juce::ImageFileFormat::loadFrom(data, (size_t) size));
 }
 
 // Render thread.
@@ -51,11 +47,25 @@ void TaOglComponentTexture::glBindTexture(TaOglComponent* canvas)
         return;
     setEditor(canvas->m_pEditor);
 
+    bool needsUpload = false;
+    {
+        // The message thread may hand a new image over at any time: the image
+        // and its upload request are taken together, so none is lost.
+        const juce::ScopedLock sl(m_csImage);
+        needsUpload = m_bNeedsUpload.exchange(false);
+        if (needsUpload)
+            m_imageBound = m_image;
+    }
+
     const bool active = canvas->isContextActive();
     if (m_pOglComponent != nullptr && ! active)
+    {
+        if (needsUpload)
+            m_bNeedsUpload = true;
         return;
+    }
 
-    if (m_nTextureId != 0 && ! m_bNeedsUpload)
+    if (m_nTextureId != 0 && ! needsUpload)
     {
         requestBind();
         return;
@@ -68,7 +78,6 @@ void TaOglComponentTexture::glBindTexture(TaOglComponent* canvas)
             if (m_pRegisteredWith != nullptr)
                 m_pRegisteredWith->unregisterTextureLocked(this, false);
         }
-        m_bNeedsUpload = false;
         if (! active)
         {
             requestBind();
@@ -77,12 +86,11 @@ void TaOglComponentTexture::glBindTexture(TaOglComponent* canvas)
         glDeleteTextures(1, &m_nTextureId);
         m_nTextureId = 0;
     }
-    m_bNeedsUpload = false;
 
-    if (m_image.getWidth() < 1 || m_image.getHeight() < 1)
+    if (m_imageBound.getWidth() < 1 || m_imageBound.getHeight() < 1)
         return;
-    m_fTexelWidth = 1.0f / (float) m_image.getWidth();
-    m_fTexelHeight = 1.0f / (float) m_image.getHeight();
+    m_fTexelWidth = 1.0f / (float) m_imageBound.getWidth();
+    m_fTexelHeight = 1.0f / (float) m_imageBound.getHeight();
     if (! active)
         return;
 
@@ -101,14 +109,14 @@ void TaOglComponentTexture::glBindTexture(TaOglComponent* canvas)
 // Render thread, with the context active and this texture bound.
 void TaOglComponentTexture::upload()
 {
-    const int width = m_image.getWidth();
-    const int height = m_image.getHeight();
-    const juce::Image::BitmapData bitmap(m_image, juce::Image::BitmapData::readOnly);
+    const int width = m_imageBound.getWidth();
+    const int height = m_imageBound.getHeight();
+    const juce::Image::BitmapData bitmap(m_imageBound, juce::Image::BitmapData::readOnly);
 
     GLenum format = GL_BGRA;
     GLint internalFormat = GL_RGBA;
     m_bPremultiplied = false;
-    switch (m_image.getFormat())
+    switch (m_imageBound.getFormat())
     {
         case juce::Image::SingleChannel:
             // An alpha-only texture: the current colour gives it its colour.
@@ -199,8 +207,8 @@ void TaOglComponentTexture::glQuadSubTexture(const juce::Rectangle<int>& dest, c
     if (m_nTextureId == 0)
         return;
     oglStateApply();
-    const float iw = m_image.getWidth() > 0 ? 1.0f / (float) m_image.getWidth() : 0.0f;
-    const float ih = m_image.getHeight() > 0 ? 1.0f / (float) m_image.getHeight() : 0.0f;
+    const float iw = m_imageBound.getWidth() > 0 ? 1.0f / (float) m_imageBound.getWidth() : 0.0f;
+    const float ih = m_imageBound.getHeight() > 0 ? 1.0f / (float) m_imageBound.getHeight() : 0.0f;
     const float s0 = (float) src.getX() * iw, s1 = (float) src.getRight() * iw;
     const float t0 = (float) src.getY() * ih, t1 = (float) src.getBottom() * ih;
     const float x = (float) dest.getX(), y = (float) dest.getY();

@@ -108,8 +108,8 @@ void TaOglComponentUser::gl9Quad(TaOglComponentTexture& texture, int cornerW, in
     texture.glBindTexture(m_pOglComponent);
     oglStateApply();
 
-    const float W = (float) texture.m_image.getWidth();
-    const float H = (float) texture.m_image.getHeight();
+    const float W = (float) texture.getBoundImageWidth();
+    const float H = (float) texture.getBoundImageHeight();
     if (W <= 0.0f || H <= 0.0f)
         return;
 

@@ -54,7 +54,7 @@ public:
     TaJuceEditorBase* m_pEditor = nullptr;
     std::atomic<bool> m_bInRender { false }; // set by the canvas around this object's own drawing
     bool m_bDropAlpha = false;               // textures: upload a 32-bit image without its alpha
-    bool m_bNeedsUpload = true;              // textures: upload (again) at the next bind
+    std::atomic<bool> m_bNeedsUpload { true }; // textures: upload (again) at the next bind
 
 private:
     JUCE_DECLARE_NON_COPYABLE(TaOglComponentUser)

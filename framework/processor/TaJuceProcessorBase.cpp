@@ -70,15 +70,9 @@ TaJuceProcessorBase::TaJuceProcessorBase()
 
 void TaJuceProcessorBase::detachEditor()
 {
-    // An editor still open must not reach this processor any more: its timer
-    // runs under the GUI lock and its frames under the render lock, so once
-    // both are taken here none of them is using the processor.
+    // An editor still open must not reach this processor any more.
     if (auto* editor = dynamic_cast<TaJuceEditorBase*>(getActiveEditor()))
-    {
-        const juce::ScopedLock gui(editor->m_csGuiLock);
-        const juce::ScopedLock render(editor->m_oglComponent.m_csRenderLock);
-        editor->m_pProcessor = nullptr;
-    }
+        editor->detachProcessor();
 }
 
 TaJuceProcessorBase::~TaJuceProcessorBase()

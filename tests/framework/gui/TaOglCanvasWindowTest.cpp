@@ -5,6 +5,7 @@
 #include "framework/gui/TaOglComponentTexture.h"
 #include "framework/gui/TaJuceOglFont.h"
 #include "product/CorvaneProcessor.h"
+#include "support/FrameGrabber.h"
 #include "support/GuiTestEditor.h"
 #include "support/TemporaryHome.h"
 #include "support/XlibTestSetup.h"
@@ -91,19 +92,6 @@ struct TextureOwner : TaOglChildComponent
     std::atomic<GLuint> m_nName { 0 };
 };
 
-struct Frame
-{
-    int width = 0, height = 0;
-    std::vector<juce::uint8> rgba; // top row first
-
-    juce::Colour at(int x, int y) const
-    {
-        const auto* p = &rgba[(size_t) ((y * width + x) * 4)];
-        return juce::Colour(p[0], p[1], p[2], p[3]);
-    }
-    bool operator==(const Frame& other) const { return width == other.width && height == other.height && rgba == other.rgba; }
-};
-
 struct XlibFirst
 {
     XlibFirst() { prepareXlibForTests(); }
@@ -117,17 +105,11 @@ struct CanvasWindowTest : ::testing::Test
     CorvaneProcessor processor;
     GuiTestEditor editor { &processor, kWidth, kHeight };
     TaOglComponent& canvas = editor.m_oglComponent;
+    FrameGrabber grabber { editor };
     Scene scene;
-
-    std::mutex m_mutex;
-    bool m_bWantFrame = false;
-    std::optional<Frame> m_frame;
-    std::vector<GLuint> m_namesToCheck;
-    std::optional<int> m_nLiveNames;
 
     void SetUp() override
     {
-        editor.onPostRender = [this] { readBack(); };
         scene.setBounds(canvas.getLocalBounds());
         editor.addAndMakeVisible(&scene);
         editor.addToDesktop(0);
@@ -140,99 +122,15 @@ struct CanvasWindowTest : ::testing::Test
         editor.removeFromDesktop();
     }
 
-    // Render thread.
-    void readBack()
-    {
-        std::lock_guard<std::mutex> l(m_mutex);
-        if (m_bWantFrame)
-        {
-            Frame f;
-            const double scale = canvas.getOpenGLContext().getRenderingScale();
-            f.width = juce::roundToInt(canvas.getWidth() * scale);
-            f.height = juce::roundToInt(canvas.getHeight() * scale);
-            std::vector<juce::uint8> bottomUp((size_t) (f.width * f.height * 4));
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, f.width, f.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-            f.rgba.resize(bottomUp.size());
-            for (int y = 0; y < f.height; ++y)
-                std::memcpy(&f.rgba[(size_t) (y * f.width * 4)], &bottomUp[(size_t) ((f.height - 1 - y) * f.width * 4)], (size_t) f.width * 4);
-            m_frame = std::move(f);
-            m_bWantFrame = false;
-        }
-        if (! m_namesToCheck.empty())
-        {
-            int live = 0;
-            for (auto name : m_namesToCheck)
-                live += glIsTexture(name) ? 1 : 0;
-            m_nLiveNames = live;
-            m_namesToCheck.clear();
-        }
-    }
-
-    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
-    }
-
-    bool waitFrames(int count)
-    {
-        const int target = editor.m_nFrames + count;
-        return waitUntil([&] { return editor.m_nFrames >= target; });
-    }
-
-    Frame grab()
-    {
-        waitFrames(2); // what changed before the call is drawn
-        {
-            std::lock_guard<std::mutex> l(m_mutex);
-            m_frame.reset();
-            m_bWantFrame = true;
-        }
-        Frame f;
-        const bool got = waitUntil([&] {
-            std::lock_guard<std::mutex> l(m_mutex);
-            if (! m_frame)
-                return false;
-            f = *m_frame;
-            return true;
-        });
-        EXPECT_TRUE(got) << "no frame was rendered";
-        return f;
-    }
-
-    int liveTextureNames(std::vector<GLuint> names)
-    {
-        {
-            std::lock_guard<std::mutex> l(m_mutex);
-            m_nLiveNames.reset();
-            m_namesToCheck = std::move(names);
-        }
-        int live = -1;
-        EXPECT_TRUE(waitUntil([&] {
-            std::lock_guard<std::mutex> l(m_mutex);
-            if (! m_nLiveNames)
-                return false;
-            live = *m_nLiveNames;
-            return true;
-        }));
-        return live;
-    }
+    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) { return FrameGrabber::waitUntil(done, timeoutMs); }
+    bool waitFrames(int count) { return grabber.waitFrames(count); }
+    GrabbedFrame grab() { return grabber.grab(); }
+    int liveTextureNames(std::vector<GLuint> names) { return grabber.liveTextureNames(std::move(names)); }
 };
 
 ::testing::AssertionResult near(juce::Colour actual, juce::Colour expected, int tolerance = 2)
 {
-    const int d = juce::jmax(std::abs(actual.getRed() - expected.getRed()), std::abs(actual.getGreen() - expected.getGreen()),
-                             std::abs(actual.getBlue() - expected.getBlue()));
-    if (d <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << actual.toDisplayString(false) << ", expected " << expected.toDisplayString(false);
+    return coloursNear(actual, expected, tolerance);
 }
 
 bool differs(juce::Colour a, juce::Colour b)
@@ -339,9 +237,7 @@ TEST_F(CanvasWindowTest, TexturesOfDestroyedComponentsAreDeleted)
         editor.addAndMakeVisible(owner.get());
         ASSERT_TRUE(waitUntil([&] { return owner->m_nName != 0u; }));
         names.push_back(owner->m_nName);
-        // Controls are rebuilt under the render lock, as the GUI update does.
-        const juce::ScopedLock sl(canvas.m_csRenderLock);
-        owner.reset();
+        editor.changeComponentTree([&] { owner.reset(); });
     }
     waitFrames(2);
     EXPECT_EQ(liveTextureNames(names), 0);
@@ -373,4 +269,77 @@ TEST_F(CanvasWindowTest, NothingIsDrawnBeforeTheEditorIsReady)
     EXPECT_EQ(editor.m_nFrames, frames);
     canvas.m_bReady = true;
     EXPECT_TRUE(waitFrames(2));
+}
+
+// Children come and go on the message thread while frames walk the tree: a
+// change outside the render lock crashed the render thread. Many rounds, with
+// frames drawn between them, of every kind of change.
+TEST_F(CanvasWindowTest, ChildrenChangeWhileFramesRun)
+{
+    std::vector<std::unique_ptr<TextureOwner>> owners;
+    juce::Random random(42);
+    const int framesBefore = editor.m_nFrames;
+    for (int round = 0; round < 2000; ++round)
+    {
+        switch (random.nextInt(5))
+        {
+            case 0:
+            {
+                auto owner = std::make_unique<TextureOwner>();
+                auto* child = new TextureOwner(); // a child of a child, deleted with its parent
+                owner->addAndMakeVisible(child);
+                editor.addAndMakeVisible(owner.get());
+                owners.push_back(std::move(owner));
+                break;
+            }
+            case 1:
+                if (! owners.empty())
+                    editor.changeComponentTree([&] {
+                        auto& owner = owners[(size_t) random.nextInt((int) owners.size())];
+                        owner->deleteAllChildren();
+                        owners.erase(std::find(owners.begin(), owners.end(), owner));
+                    });
+                break;
+            case 2:
+                if (! owners.empty())
+                    editor.changeComponentTree([&] { owners.front()->toFront(false); });
+                break;
+            case 3:
+                if (! owners.empty())
+                    editor.changeComponentTree([&] { canvas.removeChildComponent(owners.back().get()); });
+                break;
+            default:
+                if (! owners.empty())
+                    editor.addChildComponent(owners[(size_t) random.nextInt((int) owners.size())].get(), 0);
+                break;
+        }
+        if (round % 20 == 0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        else
+            juce::Thread::yield();
+    }
+    editor.changeComponentTree([&] {
+        for (auto& owner : owners)
+            owner->deleteAllChildren();
+        owners.clear();
+    });
+    EXPECT_TRUE(waitFrames(3));
+    EXPECT_GT(editor.m_nFrames, framesBefore);
+}
+
+// Images handed to a texture on the message thread while frames upload it.
+TEST_F(CanvasWindowTest, ImagesHandedOverWhileFramesDrawThem)
+{
+    TextureOwner owner;
+    editor.addAndMakeVisible(&owner);
+    for (int i = 0; i < 200; ++i)
+    {
+        juce::Image image(juce::Image::ARGB, 8, 8, true);
+        image.clear(image.getBounds(), (i % 2) != 0 ? juce::Colours::red : juce::Colours::white);
+        owner.m_texture.setImage(image);
+        if (i % 10 == 0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+    }
+    EXPECT_TRUE(near(grab().at(153, 103), juce::Colours::red));
+    editor.changeComponentTree([&] { canvas.removeChildComponent(&owner); });
 }

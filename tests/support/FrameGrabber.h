@@ -1,0 +1,59 @@
+#pragma once
+
+#include "support/GuiTestEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+// One frame read back from the canvas, top row first.
+struct GrabbedFrame
+{
+    int width = 0, height = 0;
+    std::vector<juce::uint8> rgba;
+
+    juce::Colour at(int x, int y) const
+    {
+        const auto* p = &rgba[(size_t) ((y * width + x) * 4)];
+        return juce::Colour(p[0], p[1], p[2], p[3]);
+    }
+    bool operator==(const GrabbedFrame& other) const
+    {
+        return width == other.width && height == other.height && rgba == other.rgba;
+    }
+};
+
+// Reads frames of a GuiTestEditor's canvas back with glReadPixels from its
+// post-render hook, and drives the message loop while a test waits for
+// frames. Attach before the editor is on the desktop.
+class FrameGrabber
+{
+public:
+    explicit FrameGrabber(GuiTestEditor& editor);
+
+    // Runs the message loop until done() or the timeout.
+    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+    bool waitFrames(int count);
+    // The next frame drawn after everything changed before the call.
+    GrabbedFrame grab();
+
+    // How many of the texture names are still alive in the context.
+    int liveTextureNames(std::vector<GLuint> names);
+
+private:
+    // Render thread.
+    void readBack();
+
+    GuiTestEditor& m_editor;
+    std::mutex m_mutex;
+    bool m_bWantFrame = false;
+    std::optional<GrabbedFrame> m_frame;
+    std::vector<GLuint> m_namesToCheck;
+    std::optional<int> m_nLiveNames;
+};
+
+// Whether two colours are within tolerance in each of red, green and blue.
+::testing::AssertionResult coloursNear(juce::Colour actual, juce::Colour expected, int tolerance = 2);
