@@ -13,6 +13,7 @@ TaJuceEditorBase::TaJuceEditorBase(TaJuceProcessorBase* processor)
     m_oglComponent.setEditor(this);
 
     m_btnScreenDisablePlugin.setEditor(this);
+    m_btnScreenDisablePlugin.setButtonColour(juce::Colours::transparentBlack, TaJuceButton::eImageAll);
     moveToFrontOfCanvas(m_btnScreenDisablePlugin);
     m_btnScreenDisablePlugin.setEditor(this);
     m_btnScreenDisablePlugin.setVisible(false);
@@ -165,6 +166,7 @@ void TaJuceEditorBase::setPlugInReadOnly(bool readOnly)
     }
     changeComponentTree([&] {
         m_btnScreenDisablePlugin.setBounds(getLocalBounds());
+        m_btnScreenDisablePlugin.setButtonColour(juce::Colours::transparentBlack, TaJuceButton::eImageAll);
         moveToFrontOfCanvas(m_btnScreenDisablePlugin);
         m_btnScreenDisablePlugin.setEditor(this);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/controls/TaJuceButton.h"
 #include "framework/controls/TaJuceControl.h"
 #include "framework/gui/TaJuceColourParamUser.h"
 #include "framework/gui/TaOglChildComponent.h"
@@ -109,7 +110,7 @@ public:
     juce::String m_strOpenGLVersion, m_strOpenGLVendor, m_strOpenGLRenderer;
     juce::CriticalSection m_csGuiLock;
     TaOglComponent m_oglComponent;
-    TaOglChildComponent m_btnScreenDisablePlugin { "m_btnScreenDisablePlugin" };
+    TaJuceButton m_btnScreenDisablePlugin { "m_btnScreenDisablePlugin" };
     juce::Rectangle<int> m_rectBaseBounds;
     // Cleared by the processor's destructor under m_csGuiLock.
     TaJuceProcessorBase* m_pProcessor = nullptr;
