@@ -143,6 +143,20 @@ void XTestInput::type(const juce::String& text)
     settle();
 }
 
+void XTestInput::pressKey(const char* keysymName)
+{
+    if (! isAvailable())
+        return;
+    auto* d = dpy(m_pDisplay);
+    const auto code = XKeysymToKeycode(d, XStringToKeysym(keysymName));
+    if (code == 0)
+        return;
+    XTestFakeKeyEvent(d, code, 1, 0);
+    XTestFakeKeyEvent(d, code, 0, 0);
+    sync();
+    settle();
+}
+
 void XTestInput::focusWindowAt(juce::Point<int> p)
 {
     if (! isAvailable())

@@ -29,6 +29,8 @@ public:
     void scroll(juce::Point<int> p, int steps);
     // Types plain ASCII text into the window with the keyboard focus.
     void type(const juce::String& text);
+    // Presses and releases one key named as X names it ("Escape", "Return").
+    void pressKey(const char* keysymName);
     // Gives the window under p the keyboard focus (no window manager does).
     void focusWindowAt(juce::Point<int> p);
 

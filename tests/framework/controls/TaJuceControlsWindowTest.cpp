@@ -1,0 +1,124 @@
+// The selector's list and the modal typing box in a real window under Xvfb,
+// driven through the X test extension as a user would.
+
+#include "framework/controls/TaJuceSelectorControl.h"
+#include "framework/controls/TaJuceTextEdit.h"
+#include "product/CorvaneParameters.h"
+#include "product/CorvaneProcessor.h"
+#include "support/FrameGrabber.h"
+#include "support/GuiTestEditor.h"
+#include "support/TemporaryHome.h"
+#include "support/XTestInput.h"
+#include "support/XlibTestSetup.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct XlibFirst
+{
+    XlibFirst() { prepareXlibForTests(); }
+};
+
+struct ControlsWindowTest : ::testing::Test
+{
+    XlibFirst xlib;
+    juce::ScopedJuceInitialiser_GUI juce;
+    TemporaryHome home;
+    CorvaneProcessor processor;
+    GuiTestEditor editor { &processor, 300, 320 };
+    TaOglComponent& canvas = editor.m_oglComponent;
+    FrameGrabber grabber { editor };
+    XTestInput input;
+    TaJuceSelectorControl selector { "sel" };
+    TaJuceTextEdit field { "field" };
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(input.isAvailable());
+        selector.setBounds(20, 10, 100, 16);
+        juce::StringArray options;
+        for (int i = 0; i < 16; ++i)
+            options.add("Option " + juce::String(i));
+        selector.setOptions(options, 0);
+        editor.addAndMakeVisible(&selector);
+        field.setBounds(160, 10, 100, 18);
+        editor.addAndMakeVisible(&field);
+        // Away from the screen's origin: pop-ups must follow the canvas, not the window's place.
+        editor.addToDesktop(0);
+        editor.setTopLeftPosition(70, 50);
+        editor.setVisible(true);
+        ASSERT_TRUE(grabber.waitFrames(3));
+        selector.m_pFont = canvas.m_pFont14.get();
+        field.m_pFont = canvas.m_pFont14.get();
+        field.fontChanged();
+    }
+
+    void TearDown() override
+    {
+        canvas.stopRenderThread();
+        editor.removeFromDesktop();
+    }
+
+    static bool waitUntil(const std::function<bool()>& done) { return FrameGrabber::waitUntil(done, 5000); }
+    juce::Point<int> screenPoint(juce::Component& c, juce::Point<int> local) { return c.localPointToGlobal(local); }
+    float param() { return processor.getParam(CorvaneParam::DelayAmountL).value; }
+};
+} // namespace
+
+TEST_F(ControlsWindowTest, TheSelectorsListOpensAndClosesWithTheMouse)
+{
+    selector.setHardWiredParam(CorvaneParam::DelayAmountL, &editor);
+    selector.setValue(0.005f, false);
+
+    input.click(selector.getScreenBounds().getCentre());
+    ASSERT_TRUE(waitUntil([&] { return selector.m_bMenuOpen.load(); }));
+    auto& list = selector.m_Popup;
+    EXPECT_EQ(list.getBounds().getPosition(), juce::Point<int>(20, 26)); // just below, in canvas pixels
+    const int rh = list.m_nRowHeight.load();
+
+    // The current option's row is marked in the drawn list.
+    auto frame = grabber.grab();
+    const juce::Point<int> row5Edge(20 + 98, 26 + 5 * rh + rh / 2);
+    EXPECT_TRUE(coloursNear(frame.at(row5Edge.x, row5Edge.y), list.m_colSelectedRow, 4));
+
+    input.click(screenPoint(list, { 50, 7 * rh + rh / 2 }));
+    ASSERT_TRUE(waitUntil([&] { return ! selector.m_bMenuOpen.load(); }));
+    EXPECT_FLOAT_EQ(selector.getValue(), 0.007f);
+    EXPECT_NEAR(param(), 0.007f, 1e-6f);
+    frame = grabber.grab();
+    EXPECT_FALSE(coloursNear(frame.at(row5Edge.x, row5Edge.y), list.m_colSelectedRow, 4));
+
+    // A click on the darkened area closes it again without a choice.
+    input.click(selector.getScreenBounds().getCentre());
+    ASSERT_TRUE(waitUntil([&] { return selector.m_bMenuOpen.load(); }));
+    input.click(screenPoint(editor, { 280, 300 }));
+    ASSERT_TRUE(waitUntil([&] { return ! selector.m_bMenuOpen.load(); }));
+    EXPECT_FLOAT_EQ(selector.getValue(), 0.007f);
+}
+
+TEST_F(ControlsWindowTest, TypedTextReachesTheParameterAndEscapeLeavesItUnchanged)
+{
+    field.limitTextInput(TaJuceTextEdit::eLimitInteger, 0);
+    field.setHardWiredParam(CorvaneParam::DelayAmountL, &editor);
+    auto& box = field.m_modalTextEditor;
+
+    input.click(field.getScreenBounds().getCentre());
+    ASSERT_TRUE(waitUntil([&] { return box.isOnDesktop() && box.hasKeyboardFocus(false); }));
+    EXPECT_EQ(box.getScreenBounds(), field.getScreenBounds());
+    input.type("42");
+    input.pressKey("Return");
+    ASSERT_TRUE(waitUntil([&] { return ! box.isEntryRunning(); }));
+    EXPECT_FALSE(box.isOnDesktop());
+    EXPECT_EQ(field.getText(), "42");
+    EXPECT_NEAR(param(), 0.042f, 1e-6f);
+
+    input.click(field.getScreenBounds().getCentre());
+    ASSERT_TRUE(waitUntil([&] { return box.isOnDesktop() && box.hasKeyboardFocus(false); }));
+    input.type("7");
+    ASSERT_TRUE(waitUntil([&] { return box.getText().contains("7"); }));
+    input.pressKey("Escape");
+    ASSERT_TRUE(waitUntil([&] { return ! box.isEntryRunning(); }));
+    EXPECT_EQ(field.getText(), "42");
+    EXPECT_NEAR(param(), 0.042f, 1e-6f);
+}
