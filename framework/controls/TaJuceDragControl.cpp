@@ -80,11 +80,19 @@ void TaJuceDragControl::setCurrentImage(EImage state)
                                     : juce::jmin((int) (value * 1000.0f + 0.5f), 1000);
     if (m_nNumSteps <= 0)
     {
+        m_imageFrameSource = {};
         m_texMain.setImage(image);
         return;
     }
     const int frameHeight = image.getHeight() / m_nNumSteps;
     const int frame = juce::jmin(index, m_nNumSteps - 1);
+    // A cut-out is a new image each time: cut only when the frame changes, so
+    // the texture is uploaded again only then.
+    if (frame == m_nFrameShown && image == m_imageFrameSource && frameHeight == m_nFrameHeightShown)
+        return;
+    m_nFrameShown = frame;
+    m_nFrameHeightShown = frameHeight;
+    m_imageFrameSource = image;
     m_texMain.setImage(image.getClippedImage({ 0, frame * frameHeight, image.getWidth(), frameHeight }));
 }
 

@@ -63,6 +63,11 @@ public:
     bool m_bLimit = false;
 
 private:
+    // The film strip and frame the main texture shows now.
+    juce::Image m_imageFrameSource;
+    int m_nFrameShown = -1;
+    int m_nFrameHeightShown = 0;
+
     // Steps move 1/1000 each: drags and the wheel are scaled down to match.
     float stepFactor(float continuous, float stepped) const { return m_bContinuous ? continuous : stepped; }
 };

@@ -150,6 +150,12 @@ TEST_F(DragControlTest, TheFilmStripShowsTheFrameOfTheValue)
         ASSERT_EQ(shown.getHeight(), 20);
         EXPECT_EQ(shown.getPixelAt(0, 0).getRed(), c.frame * 10) << c.value;
     }
+    // A value within the same frame hands the texture nothing new to upload.
+    drag.m_bContinuous = true;
+    drag.setValue(0.31f, false);
+    const auto before = drag.m_texMain.m_image;
+    drag.setValue(0.32f, false);
+    EXPECT_TRUE(drag.m_texMain.m_image == before);
 }
 
 TEST_F(DragControlTest, ADoubleClickOpensTypingOnlyWhenAllowedAndConvertible)
