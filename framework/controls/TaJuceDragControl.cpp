@@ -141,7 +141,9 @@ void TaJuceDragControl::mouseUp(const juce::MouseEvent& e)
     if (queryMouseUpHandledByHost(e) || m_bReadOnly.load())
         return;
     setMouseCursor(juce::MouseCursor::NormalCursor);
-    editEnded();
+    // The edit stays open while the typing box that a double click opened runs.
+    if (! m_modalTextEditor.isEntryRunning())
+        editEnded();
 }
 
 void TaJuceDragControl::mouseEnter(const juce::MouseEvent& e)
@@ -171,7 +173,10 @@ void TaJuceDragControl::mouseDoubleClick(const juce::MouseEvent& e)
                                  + getName());
         return;
     }
-    editStarted();
+    // The press that made the double click has begun the edit already: the
+    // typed value ends that one edit, so the host sees one balanced gesture.
+    if (! m_bEditing)
+        editStarted();
     activateModalTextEditor(getText());
 }
 

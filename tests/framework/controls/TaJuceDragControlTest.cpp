@@ -189,6 +189,17 @@ TEST_F(DragControlTest, ADoubleClickOpensTypingOnlyWhenAllowedAndConvertible)
     EXPECT_FLOAT_EQ(drag.getValue(), 0.0f);
     EXPECT_EQ(spy.events, (std::vector<std::string> { "start", "value 0.000", "end" }));
 
+    // Press, double click, release, type: one edit around the typed value.
+    spy.events.clear();
+    drag.m_strText = "5";
+    drag.mouseDown(syntheticMouseEvent(drag, { 5, 5 }));
+    drag.mouseDoubleClick(syntheticMouseEvent(drag, { 5, 5 }));
+    drag.mouseUp(syntheticMouseEvent(drag, { 5, 5 }));
+    EXPECT_TRUE(drag.m_bEditing);
+    drag.m_modalTextEditor.setText("2");
+    drag.m_modalTextEditor.textEditorReturnKeyPressed(drag.m_modalTextEditor);
+    EXPECT_EQ(spy.events, (std::vector<std::string> { "start", "value 0.200", "end" }));
+
     // Empty text changes nothing but still ends the edit.
     drag.setValue(0.3f, false);
     drag.m_strText = {};
