@@ -1,6 +1,7 @@
 // The selector's list and the modal typing box in a real window under Xvfb,
 // driven through the X test extension as a user would.
 
+#include "framework/controls/TaJuceDragControl.h"
 #include "framework/controls/TaJuceSelectorControl.h"
 #include "framework/controls/TaJuceTextEdit.h"
 #include "product/CorvaneParameters.h"
@@ -121,4 +122,30 @@ TEST_F(ControlsWindowTest, TypedTextReachesTheParameterAndEscapeLeavesItUnchange
     ASSERT_TRUE(waitUntil([&] { return ! box.isEntryRunning(); }));
     EXPECT_EQ(field.getText(), "42");
     EXPECT_NEAR(param(), 0.042f, 1e-6f);
+}
+
+TEST_F(ControlsWindowTest, ADoubleClickOnADragControlTypesAValueInOneGesture)
+{
+    TaJuceDragControl drag("delay");
+    drag.setBounds(160, 60, 60, 20);
+    drag.m_bTextMode = true;
+    drag.m_bTypingDisabled = false;
+    drag.m_strText = "0"; // typing goes after it: "05"
+    drag.setTextConversionFn([](const juce::String& t) { return t.getFloatValue() / 10.0f; });
+    editor.addAndMakeVisible(&drag);
+    drag.setHardWiredParam(CorvaneParam::DelayAmountR, &editor);
+    auto& box = drag.m_modalTextEditor;
+
+    const auto centre = drag.getScreenBounds().getCentre();
+    input.click(centre);
+    input.click(centre);
+    ASSERT_TRUE(waitUntil([&] { return box.isOnDesktop() && box.hasKeyboardFocus(false); }));
+    EXPECT_TRUE(drag.m_bEditing); // the release of the second click left the edit open
+    input.type("5");
+    input.pressKey("Return");
+    ASSERT_TRUE(waitUntil([&] { return ! box.isEntryRunning(); }));
+    EXPECT_FALSE(drag.m_bEditing);
+    EXPECT_FALSE(processor.getParam(CorvaneParam::DelayAmountR).gestureActive);
+    EXPECT_NEAR(processor.getParam(CorvaneParam::DelayAmountR).value, 0.5f, 1e-6f);
+    editor.changeComponentTree([&] { canvas.removeChildComponent(&drag); });
 }
