@@ -149,3 +149,34 @@ TEST_F(ControlsWindowTest, ADoubleClickOnADragControlTypesAValueInOneGesture)
     EXPECT_NEAR(processor.getParam(CorvaneParam::DelayAmountR).value, 0.5f, 1e-6f);
     editor.changeComponentTree([&] { canvas.removeChildComponent(&drag); });
 }
+
+namespace
+{
+juce::int64 s_nClockMs = 0;
+juce::int64 testClock() { return s_nClockMs; }
+} // namespace
+
+TEST_F(ControlsWindowTest, AFocusLossRightAfterOpeningIsTakenBackAndALaterOneCloses)
+{
+    s_nClockMs = 1000;
+    ModalTextEditor::setClock(testClock);
+    auto& box = field.m_modalTextEditor;
+    field.setText("Drums");
+
+    input.click(field.getScreenBounds().getCentre());
+    ASSERT_TRUE(waitUntil([&] { return box.isOnDesktop() && box.hasKeyboardFocus(false); }));
+    const auto elsewhere = editor.getScreenBounds().getCentre() + juce::Point<int>(0, 60);
+
+    s_nClockMs += 100; // still settling: the box takes the focus back and stays
+    input.focusWindowAt(elsewhere);
+    ASSERT_TRUE(waitUntil([&] { return box.getPeer() != nullptr && box.getPeer()->isFocused(); }));
+    EXPECT_TRUE(box.isEntryRunning());
+    EXPECT_TRUE(box.isTimerRunning());
+
+    s_nClockMs += 500; // the user has left it now
+    input.focusWindowAt(elsewhere);
+    ASSERT_TRUE(waitUntil([&] { return ! box.isEntryRunning(); }));
+    EXPECT_FALSE(box.isOnDesktop());
+    EXPECT_EQ(field.getText(), "Drums");
+    ModalTextEditor::setClock(nullptr);
+}
