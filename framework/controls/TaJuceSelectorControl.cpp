@@ -230,6 +230,8 @@ void TaJuceSelectorControl::mouseUp(const juce::MouseEvent& e)
 // Render thread.
 void TaJuceSelectorControl::render(int)
 {
+    // The first frame gives a selector without a chosen font the default one.
+    ensureFontSet();
     auto* font = fontForList();
     if (getWidth() <= 0 || getHeight() <= 0 || font == nullptr)
         return;

@@ -20,7 +20,9 @@ TaJuceTextEdit::~TaJuceTextEdit()
 
 void TaJuceTextEdit::changeDrawnText(const std::function<void()>& change)
 {
-    if (m_pEditor != nullptr)
+    // A frame choosing the default font calls in here on the render thread,
+    // which already holds the render lock.
+    if (m_pEditor != nullptr && juce::MessageManager::existsAndIsCurrentThread())
         m_pEditor->changeComponentTree(change);
     else
         change();

@@ -164,7 +164,16 @@ TEST_F(SelectorTest, DrawsTheTriangleOnlyUnderThePointerWhileClosed)
     bare.setOptions({ "a", "b" }, 0);
     syntheticClick(bare);
     EXPECT_FALSE(bare.m_bMenuOpen.load());
-    editor.changeComponentTree([&] { canvas.removeChildComponent(&bare); });
+    bare.setSize(50, 16);
+    bare.render(0); // its first frame chooses the default font
+    syntheticClick(bare);
+    EXPECT_TRUE(bare.m_bMenuOpen.load());
+    syntheticClick(bare.m_btnPopupBackground);
+    editor.changeComponentTree([&] {
+        canvas.removeChildComponent(&bare);
+        canvas.removeChildComponent(&bare.m_Popup);
+        canvas.removeChildComponent(&bare.m_btnPopupBackground);
+    });
 }
 
 TEST_F(SelectorTest, DragModeStepsThroughOptionsAndAClickOpensTheList)
