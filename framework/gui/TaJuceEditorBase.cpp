@@ -56,6 +56,12 @@ void TaJuceEditorBase::addChildComponent(TaOglChildComponent* child, int zOrder)
     child->setEditor(this);
 }
 
+void TaJuceEditorBase::changeComponentTree(const std::function<void()>& change)
+{
+    const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
+    change();
+}
+
 void TaJuceEditorBase::setControlHardWired(TaJuceControl* control)
 {
     if (control == nullptr)

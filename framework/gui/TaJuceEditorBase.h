@@ -33,6 +33,10 @@ public:
     // this editor.
     void addAndMakeVisible(TaOglChildComponent* child, int zOrder = -1);
     void addChildComponent(TaOglChildComponent* child, int zOrder = -1);
+    // Message thread: runs change under the canvas's render lock. Every frame
+    // walks the drawn components' child lists, so adding, removing, moving or
+    // re-stacking a drawn component goes through here.
+    void changeComponentTree(const std::function<void()>& change);
 
     // Lists a control bound to a parameter, or forgets one bound to knNoParam.
     void setControlHardWired(TaJuceControl* control);
