@@ -159,7 +159,8 @@ public:
     void setAutoRecalculation(bool on);
     // The layout pass; does nothing while the grid is clean unless forced.
     void recalculateSizes(bool force);
-    // One step of every animated move; also called from frames.
+    // One step of every animated move. Message thread, or the render thread
+    // inside an OpenGL grid's frame: items are moved by posted messages.
     void updateAnimations();
     bool isAnimating() const { return m_bAnimating; }
 
@@ -214,7 +215,8 @@ private:
 
 // One smoothing step of an animated move: current moves towards target, and a
 // message to the message thread moves the item to the rounded rectangle.
-// Returns false once the rounded rectangle is the target.
+// Returns false once the rounded rectangle is the target. Message thread or
+// render thread.
 bool updateAnimation(juce::Component* item, juce::Rectangle<float>& current, juce::Rectangle<int> target,
                      TaJuceGridComponent::eAnimationDirection direction, bool clipToParent,
                      TaJuceGridComponent::eAnimationSpeed speed);
