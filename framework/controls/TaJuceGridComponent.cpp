@@ -756,7 +756,8 @@ void TaJuceGridComponent::recalculateSizes(bool force)
                 const auto t = justifyInCell(cell.rectCell, background->getWidth(), background->getHeight(), justification);
                 cell.updateComponentBounds(t.getX(), t.getY(), t.getWidth(), t.getHeight(), animate, true, m_bClipToParent);
             }
-            m_bAnimating = m_bAnimating || m_bAnimate;
+            if (m_bAnimate)
+                m_bAnimating = true;
 
             x += m_arrColumns[(size_t) c].nComputedSize;
             if (c + 1 < columns && m_arrColumns[(size_t) c + 1].nComputedSize > 0)

@@ -199,7 +199,7 @@ protected:
     std::vector<bool> m_arrbSettled;
     juce::Component* m_pGridBackground = nullptr;
     bool m_bOwnsGridBackground = false;
-    bool m_bAnimating = false;
+    std::atomic<bool> m_bAnimating { false }; // read by every frame of an OpenGL grid, set by layout passes
     int m_nStartX = 0;
     int m_nStartY = 0;
 
