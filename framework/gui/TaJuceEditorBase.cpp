@@ -1,5 +1,6 @@
 #include "framework/gui/TaJuceEditorBase.h"
 
+#include "framework/gui/TaJuceDiagnostics.h"
 #include "framework/processor/TaJucePersistentStorage.h"
 #include "framework/processor/TaJuceProcessorBase.h"
 
@@ -117,12 +118,6 @@ void TaJuceEditorBase::setPlugInReadOnly(bool readOnly)
     m_btnScreenDisablePlugin.setEditor(this);
 }
 
-// Render thread.
-void TaJuceEditorBase::postRenderCallbackOuter()
-{
-    postRenderCallback();
-}
-
 void TaJuceEditorBase::controlEditStarted(TaJuceControl* control)
 {
     auto* processor = m_pProcessor;
@@ -200,7 +195,7 @@ void TaJuceEditorBase::scaleWindowWhileF9IsHeld()
     // times its size, a full cycle every 180 ticks.
     static float s_fAngle = 0.0f;
 
-    if (! juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::F9Key))
+    if (! TaJuceDiagnosticsInput::get().isKeyDown(juce::KeyPress::F9Key))
         return;
     int showDebugFeatures = 0, f9ScalesWindow = 0;
     if (! TaJucePersistentStorage::QueryStoredPluginInt("ShowDebugFeatures", &showDebugFeatures) || showDebugFeatures == 0
