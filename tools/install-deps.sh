@@ -12,7 +12,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     libflac-dev libvorbis-dev libogg-dev \
     libcurl4-openssl-dev \
     libfreetype-dev libfontconfig1-dev \
-    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev \
+    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxtst-dev \
     libgl-dev libgl1-mesa-dri libglu1-mesa-dev \
     fonts-dejavu-core \
     xvfb xauth \
