@@ -215,15 +215,15 @@ TEST_F(InspectionTest, TheGridListShowsTreeNamesAndBlinksTheGridUnderTheMouse)
     EXPECT_TRUE(labels.contains("outer"));
     EXPECT_TRUE(labels.contains("[no name]"));
     EXPECT_TRUE(labels.contains("hidden"));
-    for (const auto& t : texts)
-    {
-        if (t.text == "[no name]")
-            EXPECT_EQ(t.colour, juce::Colours::yellow);
-        if (t.text == "hidden")
-            EXPECT_EQ(t.colour, juce::Colours::grey);
-        if (t.text == "outer")
-            EXPECT_EQ(t.colour, juce::Colours::white);
-    }
+    auto colourOf = [&texts](const juce::String& text) {
+        for (const auto& t : texts)
+            if (t.text == text)
+                return t.colour;
+        return juce::Colours::transparentBlack;
+    };
+    EXPECT_EQ(colourOf("[no name]"), juce::Colours::yellow); // the line under the mouse
+    EXPECT_EQ(colourOf("hidden"), juce::Colours::grey);
+    EXPECT_EQ(colourOf("outer"), juce::Colours::white);
     EXPECT_TRUE(nameless.m_bDrawDebug);
     EXPECT_FALSE(outer.m_bDrawDebug);
     // Four cells, then the grid, outlined in the blink colour (4 edges each).

@@ -72,6 +72,13 @@ struct DiagnosticsTest : ::testing::Test
                 return true;
         return false;
     }
+    static juce::Rectangle<int> areaOf(const std::vector<DiagnosticsTestEditor::Text>& texts, const juce::String& text)
+    {
+        for (const auto& t : texts)
+            if (t.text == text)
+                return t.area;
+        return { -1, -1, -1, -1 };
+    }
     bool drewRect(int x1, int y1, int x2, int y2) const
     {
         const auto wanted = "rect " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " + std::to_string(y2);
@@ -170,6 +177,18 @@ TEST_F(DiagnosticsTest, F1CyclesThroughOutlinesWithTextsOutlinesAloneAndOff)
     press(KeyPress::F1Key);
     EXPECT_EQ(TaJuceDiagnostics::displayComponentUnderMouse, 0);
     EXPECT_FALSE(drewRect(20, 30, 60, 31));
+}
+
+TEST_F(DiagnosticsTest, F2TogglesTheGridList)
+{
+    storeDebugInteger("ShowDebugFeatures", "1");
+    press(KeyPress::F2Key);
+    EXPECT_TRUE(TaJuceDiagnostics::displayGridToggles);
+    frame();
+    EXPECT_TRUE(drewRect(400 - 220, 0, 400, 20)); // no grids: the empty list's box
+    press(KeyPress::F2Key);
+    EXPECT_FALSE(TaJuceDiagnostics::displayGridToggles);
+    EXPECT_FALSE(drewRect(400 - 220, 0, 400, 20));
 }
 
 TEST_F(DiagnosticsTest, F3DumpsTheTreeOncePerPressAndOnlyWithAllThreeModifiers)
@@ -328,13 +347,8 @@ TEST_F(DiagnosticsTest, TheProfilingBandFitsTheWindow)
     EXPECT_TRUE(drewRect(0, 280, 400, 300));
     ASSERT_TRUE(hasText(texts, "GUI:"));
     ASSERT_TRUE(hasText(texts, "PROC:"));
-    for (const auto& t : texts)
-    {
-        if (t.text == "GUI:")
-            EXPECT_EQ(t.area, juce::Rectangle<int>(0, 280, 40, 10));
-        if (t.text == "PROC:")
-            EXPECT_EQ(t.area, juce::Rectangle<int>(0, 290, 40, 10));
-    }
+    EXPECT_EQ(areaOf(texts, "GUI:"), juce::Rectangle<int>(0, 280, 40, 10));
+    EXPECT_EQ(areaOf(texts, "PROC:"), juce::Rectangle<int>(0, 290, 40, 10));
     // The GUI graph: 360 px for 32 ms is 11 px per ms; the yellow bar is 8 ms long.
     EXPECT_TRUE(drewRect(40, 288, 40 + 88, 290));
     EXPECT_TRUE(hasText(texts, "Transport time: "));
@@ -346,9 +360,8 @@ TEST_F(DiagnosticsTest, TheProfilingBandFitsTheWindow)
     editor->setSize(400, 10);
     texts = frame();
     EXPECT_TRUE(drewRect(0, 0, 400, 10));
-    for (const auto& t : texts)
-        if (t.text == "PROC:")
-            EXPECT_EQ(t.area.getHeight(), 0);
+    EXPECT_EQ(areaOf(texts, "GUI:"), juce::Rectangle<int>(0, 0, 40, 10));
+    EXPECT_EQ(areaOf(texts, "PROC:").getHeight(), 0);
 }
 
 TEST_F(DiagnosticsTest, GraphTicksFollowTheScale)
