@@ -36,6 +36,8 @@ inline std::atomic<int> displayComponentUnderMouse { 0 };   // 0 off, 1 outlines
 inline std::atomic<bool> displayGridToggles { false };
 inline std::atomic<bool> displayPluginSessionInfo { false };
 inline std::atomic<int> displayPerformanceInformation { 0 }; // TaJuceEditorBase::PerformanceRenderTypeEnum
+// F9 window sweep (message thread): the phase of the window's size.
+inline float s_fWindowScaleAngle = 0.0f;
 // Set while a key is held after it has acted; cleared once it is seen up.
 inline std::atomic<bool> f1Released { false }, f2Released { false }, f3Released { false }, f4Released { false },
                          f6Released { false }, f7Released { false }, f8Released { false };

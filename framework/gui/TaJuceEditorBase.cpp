@@ -193,7 +193,7 @@ void TaJuceEditorBase::scaleWindowWhileF9IsHeld()
 {
     // One angle for the process: the window breathes between one and two
     // times its size, a full cycle every 180 ticks.
-    static float s_fAngle = 0.0f;
+    auto& s_fAngle = TaJuceDiagnostics::s_fWindowScaleAngle;
 
     if (! TaJuceDiagnosticsInput::get().isKeyDown(juce::KeyPress::F9Key))
         return;

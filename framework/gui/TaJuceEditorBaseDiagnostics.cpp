@@ -100,6 +100,7 @@ void TaJuceDiagnostics::resetProcessState()
     displayGridToggles = false;
     displayPluginSessionInfo = false;
     displayPerformanceInformation = 0;
+    s_fWindowScaleAngle = 0.0f;
     for (auto* flag : { &f1Released, &f2Released, &f3Released, &f4Released, &f6Released, &f7Released, &f8Released })
         *flag = false;
 }
