@@ -170,7 +170,42 @@ TEST_F(DiagnosticsWindowTest, FunctionKeysTypedIntoTheWindowSwitchTheSessionBloc
     keyboard.functionKey(4, true);
     ASSERT_TRUE(waitUntil([] { return ! TaJuceDiagnostics::displayPluginSessionInfo.load(); }));
     keyboard.functionKey(4, false);
+    // JUCE's key state is the process's: the next window must not find F4 down.
+    ASSERT_TRUE(waitUntil([] { return ! TaJuceDiagnostics::f4Released.load(); }));
     EXPECT_EQ(pixel(215, 88), juce::Colours::white);
+}
+
+TEST_F(DiagnosticsWindowTest, F7LaysTheUsersReferenceImageFaintlyOverTheWindow)
+{
+    LocalXTestKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    storeDebugInteger("ShowDebugFeatures", "1");
+    const auto folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("TAVIK Audio/Corvane");
+    ASSERT_TRUE(folder.createDirectory());
+    juce::Image red(juce::Image::ARGB, 50, 40, true);
+    red.clear(red.getBounds(), juce::Colours::red);
+    {
+        juce::FileOutputStream out(folder.getChildFile("reference.png"));
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(red, out));
+    }
+    editor = open(true);
+    ASSERT_TRUE(waitFrames(*editor, 3));
+    keyboard.focus(editor->getPeer()->getNativeHandle());
+    keyboard.functionKey(7, true);
+    ASSERT_TRUE(waitUntil([] { return TaJuceDiagnostics::f7Released.load(); }));
+    keyboard.functionKey(7, false);
+    ASSERT_TRUE(waitUntil([] { return ! TaJuceDiagnostics::f7Released.load(); }));
+
+    // Red at a quarter over white, at the image's own size from the top left.
+    const auto over = pixel(45, 35);
+    EXPECT_EQ(over.getRed(), 255);
+    EXPECT_NEAR(over.getGreen(), 191, 3);
+    EXPECT_NEAR(over.getBlue(), 191, 3);
+    EXPECT_EQ(pixel(55, 35), juce::Colours::white);
+
+    // Without the stored switch it is not drawn.
+    storeDebugInteger("ShowDebugFeatures", "0");
+    EXPECT_EQ(pixel(45, 35), juce::Colours::white);
 }
 
 TEST_F(DiagnosticsWindowTest, EveryWindowDescribesItsDriver)
