@@ -137,6 +137,7 @@ private:
     juce::File getReferenceImageFolder() const;
 
     bool m_bHasReadOpenGLStrings = false; // render thread only
+
     // Holds the render lock: the canvas's child list is walked by every frame.
     void moveToFrontOfCanvas(TaOglChildComponent& child);
     void scaleWindowWhileF9IsHeld();
