@@ -1,5 +1,6 @@
 #include "framework/gui/TaJuceEditorBase.h"
 
+#include "framework/gui/TaJuceDiagnostics.h"
 #include "framework/processor/TaJucePersistentStorage.h"
 #include "framework/processor/TaJuceProcessorBase.h"
 
@@ -172,12 +173,6 @@ void TaJuceEditorBase::setPlugInReadOnly(bool readOnly)
     });
 }
 
-// Render thread.
-void TaJuceEditorBase::postRenderCallbackOuter()
-{
-    postRenderCallback();
-}
-
 void TaJuceEditorBase::controlEditStarted(TaJuceControl* control)
 {
     auto* processor = m_pProcessor;
@@ -253,9 +248,9 @@ void TaJuceEditorBase::scaleWindowWhileF9IsHeld()
 {
     // One angle for the process: the window breathes between one and two
     // times its size, a full cycle every 180 ticks.
-    static float s_fAngle = 0.0f;
+    auto& s_fAngle = TaJuceDiagnostics::s_fWindowScaleAngle;
 
-    if (! juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::F9Key))
+    if (! TaJuceDiagnosticsInput::get().isKeyDown(juce::KeyPress::F9Key))
         return;
     int showDebugFeatures = 0, f9ScalesWindow = 0;
     if (! TaJucePersistentStorage::QueryStoredPluginInt("ShowDebugFeatures", &showDebugFeatures) || showDebugFeatures == 0

@@ -5,6 +5,7 @@
 #include "framework/gui/TaJuceColourParamUser.h"
 #include "framework/gui/TaOglChildComponent.h"
 #include "framework/gui/TaOglComponent.h"
+#include "framework/gui/TaOglComponentTexture.h"
 #include "framework/processor/TaJuceChannelUser.h"
 
 #include <atomic>
@@ -75,6 +76,21 @@ public:
     // Render thread: extra lines for the diagnostics text.
     virtual void addPostRenderStrings(juce::StringArray& lines) { juce::ignoreUnused(lines); }
 
+    // Diagnostics overlays (TaJuceEditorBaseDiagnostics.cpp).
+    enum PerformanceRenderTypeEnum
+    {
+        ePerformanceOff = 0,
+        ePerformanceLinear = 1,
+        ePerformanceLogarithmic = 2
+    };
+    // Message thread: the warning box about an old graphics driver, then its log line.
+    static void displayOpenGLWindowsErrorMessage();
+    // Render thread: the processor's CPU-load histogram over the window.
+    void renderPerformanceInformation(PerformanceRenderTypeEnum type);
+    // Every component at or below c whose bounds contain p (c's coordinates),
+    // children before their parent; visibility is not tested.
+    static void addComponentsUnder(juce::Array<juce::Component*>& out, juce::Component* c, const juce::Point<int>& p);
+
     void controlEditStarted(TaJuceControl* control) override;
     void controlValueChanged(TaJuceControl* control) override;
     void controlEditEnded(TaJuceControl* control) override;
@@ -115,6 +131,15 @@ public:
     // Cleared by the processor's destructor under m_csGuiLock.
     TaJuceProcessorBase* m_pProcessor = nullptr;
     juce::Array<TaJuceControl*> m_arrHardWiredControls;
+    // Reference-image overlay of the diagnostics; render thread only.
+    bool m_bShowReferenceImage = false;
+    juce::Image m_referenceImage;
+    juce::File m_referenceImageFile;
+    std::unique_ptr<TaOglComponentTexture> m_referenceTexture; // null while no image is shown
+
+    // Render thread: one line of diagnostics text in the canvas's 10-pixel font.
+    virtual void drawDiagnosticsString(const juce::Rectangle<int>& r, const juce::String& text, juce::Colour colour,
+                                       bool alignRight = false);
 
 private:
     // Starts the GUI timer on the message thread for the render thread.
@@ -127,6 +152,19 @@ private:
     private:
         TaJuceEditorBase& m_editor;
     };
+
+    // Render thread: the steps of the diagnostics pass.
+    void checkOpenGLDriver();
+    void renderProfilingOverlay(TaJuceProcessorBase& processor, juce::StringArray& lines);
+    void handleDiagnosticsKeys(TaJuceProcessorBase* processor);
+    void stepReferenceImage(bool backwards);
+    void renderReferenceImage();
+    void renderPluginSessionInfo(TaJuceProcessorBase& processor);
+    void renderDiagnosticsLines(const juce::StringArray& lines);
+    void dumpParameters(TaJuceProcessorBase& processor);
+    juce::File getReferenceImageFolder() const;
+
+    bool m_bHasReadOpenGLStrings = false; // render thread only
 
     // Holds the render lock: the canvas's child list is walked by every frame.
     void moveToFrontOfCanvas(TaOglChildComponent& child);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include <atomic>
+
+class TaJuceProfilerItem;
+class TaOglComponent;
+
+// Where the diagnostics read the keyboard, the mouse and the clock: the real
+// devices by default. Tests put their own source in its place, so key presses
+// can be played to the render thread's polling without a keyboard.
+class TaJuceDiagnosticsInput
+{
+public:
+    virtual ~TaJuceDiagnosticsInput() = default;
+
+    virtual bool isKeyDown(int keyCode) { return juce::KeyPress::isKeyCurrentlyDown(keyCode); }
+    virtual juce::ModifierKeys getModifiers() { return juce::ModifierKeys::getCurrentModifiersRealtime(); }
+    virtual juce::Point<int> getMouseScreenPosition() { return juce::Desktop::getMousePosition(); }
+    virtual juce::int64 getCurrentTimeMillis() { return juce::Time::currentTimeMillis(); }
+    // The driver's text for GL_VERSION and the like; empty without a current context.
+    virtual juce::String getOpenGLString(GLenum name);
+
+    // The source in use; set null to go back to the real devices.
+    static TaJuceDiagnosticsInput& get();
+    static void set(TaJuceDiagnosticsInput* input);
+};
+
+// The developer overlays' switches. One set for the process, so a key acts
+// once for every open editor and the overlays survive closing a window.
+namespace TaJuceDiagnostics
+{
+inline std::atomic<bool> s_bHasCheckedOpenGLCompatibility { false };
+inline std::atomic<int> displayComponentUnderMouse { 0 };   // 0 off, 1 outlines and texts, 2 outlines
+inline std::atomic<bool> displayGridToggles { false };
+inline std::atomic<bool> displayPluginSessionInfo { false };
+inline std::atomic<int> displayPerformanceInformation { 0 }; // TaJuceEditorBase::PerformanceRenderTypeEnum
+// F9 window sweep (message thread): the phase of the window's size.
+inline float s_fWindowScaleAngle = 0.0f;
+// Set while a key is held after it has acted; cleared once it is seen up.
+inline std::atomic<bool> f1Released { false }, f2Released { false }, f3Released { false }, f4Released { false },
+                         f6Released { false }, f7Released { false }, f8Released { false };
+
+// The stored "ShowDebugFeatures" switch: present and not 0.
+bool areDebugFeaturesOn();
+// Everything back to its start (tests).
+void resetProcessState();
+
+// Render thread: a timing scale of msSpan milliseconds across r with the
+// item's last duration as a bar and its maximum as a mark.
+void drawGraph(TaOglComponent* canvas, juce::Rectangle<int> r, int msSpan, float expectedMs, const TaJuceProfilerItem& item);
+
+// The histogram's scale: total, mean, modal bucket and the scale top.
+struct HistogramSummary
+{
+    juce::int64 total = 0;
+    int mean = 0;
+    int modal = 0;
+    juce::int64 top = 100;
+};
+HistogramSummary summariseHistogram(const int* counts, int numBuckets, bool linear);
+} // namespace TaJuceDiagnostics
+
+// The bus's current layout, "Stereo (L R)" for example.
+juce::String channelText(juce::AudioProcessor::Bus* bus);

@@ -1,0 +1,252 @@
+// The diagnostics in a real window under Xvfb: function keys typed through
+// the X test extension reach the render thread's polling, the session block
+// shows in the frame read back, every window describes its driver, and the
+// old-driver warning appears on the message thread while frames go on.
+
+#include "framework/gui/TaOglChildComponent.h"
+#include "product/CorvaneProcessor.h"
+#include "support/CapturingLogger.h"
+#include "support/DiagnosticsTestSupport.h"
+#include "support/LocalXTestKeyboard.h"
+#include "support/TemporaryHome.h"
+#include "support/XlibTestSetup.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <optional>
+
+using namespace juce::gl;
+
+namespace
+{
+constexpr int kWidth = 300, kHeight = 150;
+
+// Fills the window white so overlays show as darker areas.
+struct WhiteScene : TaOglChildComponent
+{
+    WhiteScene() : TaOglChildComponent("white scene") {}
+    // Render thread.
+    void render(int) override
+    {
+        glSetFlag(GL_TEXTURE_2D, false);
+        glFillRect(getLocalBounds(), juce::Colours::white);
+    }
+};
+
+struct XlibFirst
+{
+    XlibFirst() { prepareXlibForTests(); }
+};
+
+struct DiagnosticsWindowTest : ::testing::Test
+{
+    XlibFirst xlib;
+    juce::ScopedJuceInitialiser_GUI juce;
+    TemporaryHome home;
+    CorvaneProcessor processor;
+    std::unique_ptr<DiagnosticsTestEditor> editor;
+    WhiteScene scene;
+    std::mutex m_mutex;
+    bool m_bWantPixel = false;
+    juce::Point<int> m_pixelAt;
+    std::optional<juce::Colour> m_pixel;
+
+    void SetUp() override
+    {
+        TaJuceDiagnostics::resetProcessState();
+        processor.setRateAndBufferSizeDetails(44100.0, 128);
+        processor.prepareToPlay(44100.0, 128);
+    }
+    void TearDown() override
+    {
+        if (editor != nullptr)
+            close(*editor);
+        editor.reset();
+        TaJuceDiagnostics::resetProcessState();
+    }
+
+    std::unique_ptr<DiagnosticsTestEditor> open(bool withScene)
+    {
+        auto e = std::make_unique<DiagnosticsTestEditor>(&processor, kWidth, kHeight);
+        auto* raw = e.get();
+        e->onPostRender = [this, raw] { readPixel(*raw); };
+        if (withScene)
+        {
+            scene.setBounds(0, 0, kWidth, kHeight);
+            e->addAndMakeVisible(&scene);
+        }
+        e->addToDesktop(0);
+        e->setVisible(true);
+        return e;
+    }
+    static void close(DiagnosticsTestEditor& e)
+    {
+        e.m_oglComponent.stopRenderThread();
+        e.removeFromDesktop();
+    }
+
+    // Render thread.
+    void readPixel(DiagnosticsTestEditor& e)
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        if (! m_bWantPixel)
+            return;
+        const double scale = e.m_oglComponent.getOpenGLContext().getRenderingScale();
+        const int height = juce::roundToInt(e.m_oglComponent.getHeight() * scale);
+        juce::uint8 rgba[4] = {};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(juce::roundToInt(m_pixelAt.x * scale), height - 1 - juce::roundToInt(m_pixelAt.y * scale), 1, 1, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rgba);
+        m_pixel = juce::Colour(rgba[0], rgba[1], rgba[2], rgba[3]);
+        m_bWantPixel = false;
+    }
+
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! done())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        }
+        return true;
+    }
+    bool waitFrames(DiagnosticsTestEditor& e, int count)
+    {
+        const int target = e.m_nFrames + count;
+        return waitUntil([&] { return e.m_nFrames >= target; });
+    }
+    juce::Colour pixel(int x, int y)
+    {
+        waitFrames(*editor, 2);
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_pixel.reset();
+            m_pixelAt = { x, y };
+            m_bWantPixel = true;
+        }
+        juce::Colour c;
+        EXPECT_TRUE(waitUntil([&] {
+            std::lock_guard<std::mutex> l(m_mutex);
+            if (! m_pixel)
+                return false;
+            c = *m_pixel;
+            return true;
+        }));
+        return c;
+    }
+};
+
+TEST_F(DiagnosticsWindowTest, FunctionKeysTypedIntoTheWindowSwitchTheSessionBlock)
+{
+    LocalXTestKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    storeDebugInteger("ShowDebugFeatures", "1");
+    editor = open(true);
+    ASSERT_TRUE(waitFrames(*editor, 3));
+    EXPECT_EQ(pixel(100, 50), juce::Colours::white);
+
+    keyboard.focus(editor->getPeer()->getNativeHandle());
+    keyboard.functionKey(4, true);
+    ASSERT_TRUE(waitUntil([] { return TaJuceDiagnostics::displayPluginSessionInfo.load(); }));
+    keyboard.functionKey(4, false);
+    ASSERT_TRUE(waitUntil([] { return ! TaJuceDiagnostics::f4Released.load(); }));
+
+    // The block darkens its 220 x 92 corner: white under black at alpha 150.
+    const auto inside = pixel(215, 88), outside = pixel(225, 88), below = pixel(100, 95);
+    EXPECT_NEAR(inside.getRed(), 105, 3);
+    EXPECT_EQ(outside, juce::Colours::white);
+    EXPECT_EQ(below, juce::Colours::white);
+    editor->takeTexts();
+    waitFrames(*editor, 2);
+    bool sampleRate = false;
+    for (const auto& t : editor->takeTexts())
+        sampleRate = sampleRate || t.text == "Sample Rate           : " + juce::String(44100.0);
+    EXPECT_TRUE(sampleRate);
+
+    // A second press takes it away again.
+    keyboard.functionKey(4, true);
+    ASSERT_TRUE(waitUntil([] { return ! TaJuceDiagnostics::displayPluginSessionInfo.load(); }));
+    keyboard.functionKey(4, false);
+    // JUCE's key state is the process's: the next window must not find F4 down.
+    ASSERT_TRUE(waitUntil([] { return ! TaJuceDiagnostics::f4Released.load(); }));
+    EXPECT_EQ(pixel(215, 88), juce::Colours::white);
+}
+
+TEST_F(DiagnosticsWindowTest, F7LaysTheUsersReferenceImageFaintlyOverTheWindow)
+{
+    LocalXTestKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    storeDebugInteger("ShowDebugFeatures", "1");
+    const auto folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("TAVIK Audio/Corvane");
+    ASSERT_TRUE(folder.createDirectory());
+    juce::Image red(juce::Image::ARGB, 50, 40, true);
+    red.clear(red.getBounds(), juce::Colours::red);
+    {
+        juce::FileOutputStream out(folder.getChildFile("reference.png"));
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(red, out));
+    }
+    editor = open(true);
+    ASSERT_TRUE(waitFrames(*editor, 3));
+    keyboard.focus(editor->getPeer()->getNativeHandle());
+    keyboard.functionKey(7, true);
+    ASSERT_TRUE(waitUntil([] { return TaJuceDiagnostics::f7Released.load(); }));
+    keyboard.functionKey(7, false);
+    ASSERT_TRUE(waitUntil([] { return ! TaJuceDiagnostics::f7Released.load(); }));
+
+    // Red at a quarter over white, at the image's own size from the top left.
+    const auto over = pixel(45, 35);
+    EXPECT_EQ(over.getRed(), 255);
+    EXPECT_NEAR(over.getGreen(), 191, 3);
+    EXPECT_NEAR(over.getBlue(), 191, 3);
+    EXPECT_EQ(pixel(55, 35), juce::Colours::white);
+
+    // Without the stored switch it is not drawn.
+    storeDebugInteger("ShowDebugFeatures", "0");
+    EXPECT_EQ(pixel(45, 35), juce::Colours::white);
+}
+
+TEST_F(DiagnosticsWindowTest, EveryWindowDescribesItsDriver)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        editor = open(false);
+        ASSERT_TRUE(waitFrames(*editor, 2));
+        EXPECT_TRUE(editor->m_strOpenGLVersion.isNotEmpty());
+        EXPECT_TRUE(editor->m_strOpenGLRenderer.isNotEmpty());
+        close(*editor);
+        editor.reset();
+    }
+}
+
+TEST_F(DiagnosticsWindowTest, TheOldDriverWarningOpensOnTheMessageThreadWhileFramesGoOn)
+{
+    FakeDiagnosticsInput input;
+    input.setDriver("1.1 Ancient", "GL_ARB_multitexture");
+    CapturingLogger log;
+    editor = open(false);
+
+    auto alertOnDesktop = [] {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (dynamic_cast<juce::AlertWindow*>(desktop.getComponent(i)) != nullptr)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { return log.countLinesContaining({ "OpenGL incompatibility detected" }) == 1; }));
+    EXPECT_TRUE(alertOnDesktop());
+    // The box does not hold up drawing.
+    EXPECT_TRUE(waitFrames(*editor, 10));
+
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    EXPECT_TRUE(waitUntil([&] { return ! alertOnDesktop(); }));
+    // Once per process.
+    auto second = open(false);
+    EXPECT_TRUE(waitFrames(*second, 5));
+    EXPECT_EQ(log.countLinesContaining({ "OpenGL incompatibility detected" }), 1);
+    close(*second);
+}
+} // namespace
