@@ -118,9 +118,6 @@ public:
 
     ~Supervisor() override { waitForThreadToExit(-1); }
 
-    void wake() { m_evWake.signal(); }
-    juce::WaitableEvent& getWakeEvent() { return m_evWake; }
-
     void run() override
     {
         Fetcher& fetcher = *m_owner.m_pFetcher;
@@ -132,7 +129,7 @@ public:
             const double dRemaining = dDeadline - juce::Time::getMillisecondCounterHiRes();
             if (dRemaining <= 0.0)
                 break;
-            m_evWake.wait(juce::jmax(1, (int) std::ceil(dRemaining)));
+            m_owner.m_evWake.wait(juce::jmax(1, (int) std::ceil(dRemaining)));
         }
 
         if (threadShouldExit())
@@ -157,7 +154,6 @@ public:
 
 private:
     TaJuceWebRequest& m_owner;
-    juce::WaitableEvent m_evWake;
 };
 
 juce::String TaJuceWebRequest::Reply::describeFailure(int timeoutMs) const
@@ -185,7 +181,7 @@ TaJuceWebRequest::~TaJuceWebRequest()
     if (m_pSupervisor != nullptr)
     {
         m_pSupervisor->signalThreadShouldExit();
-        m_pSupervisor->wake();
+        m_evWake.signal();
     }
     if (m_pFetcher != nullptr)
         m_pFetcher->abort();
@@ -201,7 +197,7 @@ void TaJuceWebRequest::start(ReplyCallback onReply)
 
     m_fnOnReply = std::move(onReply);
     m_pSupervisor = std::make_unique<Supervisor>(*this);
-    m_pFetcher = std::make_unique<Fetcher>(m_url, m_nTimeoutMs, m_pSupervisor->getWakeEvent());
+    m_pFetcher = std::make_unique<Fetcher>(m_url, m_nTimeoutMs, m_evWake);
     m_pSupervisor->startThread();
 }
 

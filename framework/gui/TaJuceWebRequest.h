@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +74,8 @@ private:
     mutable juce::CriticalSection m_lock;
     std::optional<Reply> m_optReply;
     juce::WaitableEvent m_evReplied { true };
+    // Wakes the supervisor: the fetcher has finished, or this object goes.
+    juce::WaitableEvent m_evWake;
     // Cleared when this object goes; read on the message thread before a callback.
     std::shared_ptr<std::atomic<bool>> m_pbAlive = std::make_shared<std::atomic<bool>>(true);
 
