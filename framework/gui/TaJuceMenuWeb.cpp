@@ -10,10 +10,6 @@
 #include "framework/processor/TaJucePersistentStorage.h"
 #include "framework/processor/TaJuceWebAddress.h"
 
-TaJuceMenu::TaJuceMenu() : m_fnStartProcess(&TaJucePlatform::startProcess) {}
-
-TaJuceMenu::~TaJuceMenu() = default;
-
 void TaJuceMenu::setProcessStarter(ProcessStarter starter)
 {
     m_fnStartProcess = starter ? std::move(starter) : ProcessStarter(&TaJucePlatform::startProcess);
