@@ -28,6 +28,9 @@ TaJuceEditorBase::~TaJuceEditorBase()
     // No frame and no GUI update may be running while the members go.
     m_oglComponent.stopRenderThread();
     const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
+    // The menu's switches are in the list of bound controls, which goes
+    // before the menu does.
+    m_menu.detachFromEditor();
 }
 
 void TaJuceEditorBase::changeComponentTree(const std::function<void()>& change)

@@ -52,19 +52,26 @@ TaJuceMenu::TaJuceMenu() : m_fnStartProcess(&TaJucePlatform::startProcess)
 
 TaJuceMenu::~TaJuceMenu()
 {
+    detachFromEditor();
+    closeCurrentScreen();
+}
+
+void TaJuceMenu::detachFromEditor()
+{
     stopTimer();
     closeCurrentScreen();
     m_pNextScreen.reset();
-    m_pDelayedScreen.reset();
-    // The items leave the canvas before they go, under its render lock.
-    if (m_pEditor != nullptr)
-        m_pEditor->changeComponentTree([&] {
-            auto& canvas = m_pEditor->m_oglComponent;
-            for (auto& item : m_items)
-                canvas.removeChildComponent(item.get());
-            canvas.removeChildComponent(&m_modalBackground.m_btnDarken);
-            canvas.removeChildComponent(&m_modalBackground.m_btnBackdrop);
-        });
+    if (m_pEditor == nullptr)
+        return;
+    m_pEditor->changeComponentTree([&] {
+        auto& canvas = m_pEditor->m_oglComponent;
+        for (auto& item : m_items)
+            canvas.removeChildComponent(item.get());
+        canvas.removeChildComponent(&m_modalBackground.m_btnDarken);
+        canvas.removeChildComponent(&m_modalBackground.m_btnBackdrop);
+    });
+    m_pEditor = nullptr;
+    m_bActive = false;
 }
 
 juce::Rectangle<int> TaJuceMenu::getEditorBounds() const

@@ -130,6 +130,9 @@ public:
 
     // The editor whose canvas shows the menu; null until the editor sets it.
     void setEditor(TaJuceEditorBase* editor) { m_pEditor = editor; }
+    // Closes the screen and takes every item off the canvas while the editor
+    // is still whole; the editor calls it first thing in its destructor.
+    void detachFromEditor();
     TaJuceEditorBase* getEditor() const { return m_pEditor; }
 
     // The hot-link address of a link id ("DOWNLOAD_CR", "GET_VERSIONS", ...).
