@@ -230,14 +230,23 @@ void TaJuceMenu::controlValueChanged(TaJuceControl* control)
     // may also carry: only the pool's own item opens that item's screen.
     if (n < 0 || n >= knNumItems || control != m_items[(size_t) n].get() || m_itemScreens[(size_t) n] == nullptr)
         return;
-    showScreen(m_itemScreens[(size_t) n].release());
+    // The next screen reuses the pool, maybe this very item as a bound
+    // switch: it is shown once the press has reached every listener and the
+    // mouse button is up, so the rest of this press never acts on the new line.
+    setDelayedScreen(m_itemScreens[(size_t) n].release(), 1);
 }
 
 void TaJuceMenu::timerCallback()
 {
+    if (m_pDelayedScreen == nullptr)
+    {
+        stopTimer();
+        return;
+    }
+    if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        return; // still pressed: try again at the next tick
     stopTimer();
-    if (m_pDelayedScreen != nullptr)
-        showScreen(m_pDelayedScreen.release());
+    showScreen(m_pDelayedScreen.release());
 }
 
 int TaJuceMenu::getItemNumber(TaJuceControl* control)

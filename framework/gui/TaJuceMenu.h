@@ -82,9 +82,9 @@ public:
     // Squeezes the lines of a screen that runs below the panel into it.
     void ensureScreenWithinBounds();
 
-    // Item presses open the item's screen.
+    // Item presses open the item's screen, once the press is over.
     void controlValueChanged(TaJuceControl* control) override;
-    // Shows the delayed screen.
+    // Shows the delayed screen when no mouse button is held.
     void timerCallback() override;
 
     // The item number a control carries, -1 when none.
@@ -108,7 +108,8 @@ public:
     void setItemScreen(TaJuceButton* button, TaJuceMenuScreen* screen);
     // The screen to continue with once the current one is set up.
     void setNextScreen(TaJuceMenuScreen* screen);
-    // A screen shown when the menu's timer fires next.
+    // A screen shown when the menu's timer fires next (and no mouse button
+    // is held); a screen that ends before then drops it.
     void setDelayedScreen(TaJuceMenuScreen* screen, int delayMs);
     // Moves the layout cursor down by a blank line.
     void addGap() { m_nLayoutCursor += s_nMenuDefaultLineSpaceSize; }

@@ -79,12 +79,18 @@ struct MenuFixture
         return nullptr;
     }
 
-    // A click's value change, as the button sends it.
+    // A click as the button sends it: edit start, value, edit end; the
+    // screen it opens follows from the message loop.
     void press(const juce::String& text)
     {
         auto* item = find(text);
         ASSERT_NE(item, nullptr) << text;
+        item->editStarted();
         item->setValue(1.0f, true);
+        item->editEnded();
+        auto* before = menu().getCurrentScreen();
+        for (int i = 0; i < 20 && menu().getCurrentScreen() == before; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
     }
 
     int width(const juce::String& text, int size = 11)
@@ -181,6 +187,12 @@ TEST_F(MenuTest, OpensAndClosesByParameterAndResizeReopensAtTheMainScreen)
     openByParameter();
     press("Credits and Options");
     ASSERT_TRUE(texts().contains("Credits"));
+    // The pressed item comes back as the "Show profiling" switch; no part of
+    // the press may reach that switch's parameter, which would close the menu.
+    ASSERT_EQ(find("Credits and Options"), nullptr);
+    editor->updateGui();
+    EXPECT_TRUE(menu().isActive());
+    EXPECT_FALSE(processor.getParam(processor.getPARAM_ShowProfiling()).gestureActive);
 
     // A resize re-places the panel and starts again at the main screen.
     editor->setSize(600, 700);

@@ -74,6 +74,21 @@ struct MenuWindowTest : ::testing::Test
     }
 
     juce::Point<int> onScreen(juce::Point<int> local) { return editor.getScreenPosition() + local; }
+
+    TaJuceButton* findItem(const juce::String& text)
+    {
+        for (int i = 0; i < menu.getItemsInUse(); ++i)
+            if (menu.getItem(i)->getText(TaJuceButton::eImageOff) == text)
+                return menu.getItem(i);
+        return nullptr;
+    }
+
+    void clickItem(const juce::String& text)
+    {
+        auto* item = findItem(text);
+        ASSERT_NE(item, nullptr) << text;
+        input.click(onScreen(item->getBounds().getCentre()));
+    }
 };
 } // namespace
 
@@ -131,12 +146,15 @@ TEST_F(MenuWindowTest, ClickOpensTheMainScreenAndCloseClosesIt)
             brightPixels += frame.at(x, y).getBrightness() > 0.7f ? 1 : 0;
     EXPECT_GT(brightPixels, 50) << "the title's text";
 
-    TaJuceButton* close = nullptr;
-    for (int i = 0; i < menu.getItemsInUse(); ++i)
-        if (menu.getItem(i)->getText(TaJuceButton::eImageOff) == " Close ")
-            close = menu.getItem(i);
-    ASSERT_NE(close, nullptr);
-    input.click(onScreen(close->getBounds().getCentre()));
+    // Through the credits screen and back by clicks; the menu stays open.
+    clickItem("Credits and Options");
+    ASSERT_TRUE(FrameGrabber::waitUntil([&] { return findItem("Back") != nullptr; })) << "no credits screen";
+    FrameGrabber::waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(menu.isActive());
+    clickItem("Back");
+    ASSERT_TRUE(FrameGrabber::waitUntil([&] { return findItem(" Close ") != nullptr; })) << "not back at the main screen";
+
+    clickItem(" Close ");
     ASSERT_TRUE(FrameGrabber::waitUntil([&] { return ! menu.isActive(); })) << "Close did not close the menu";
     input.moveTo(onScreen({ 20, 380 }));
     const auto after = grabber.grab();
