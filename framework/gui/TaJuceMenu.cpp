@@ -459,6 +459,9 @@ TaJuceButton* TaJuceMenu::addOption(juce::String label, int paramIndex, TaJuceOg
 
 // SELECTOR SEAM: the selector control is built elsewhere and not in this
 // branch yet, so a selector line shows its label and no selector until it is.
+// Here it gets an empty name, the choices (first one selected), a white
+// centred caption in the canvas's 11-pixel font on (50,50,50); addSelector
+// does the rest.
 TaJuceControl* TaJuceMenu::createSelectorControl(const juce::StringArray& choices)
 {
     juce::ignoreUnused(choices);
