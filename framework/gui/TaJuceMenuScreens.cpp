@@ -173,11 +173,13 @@ void TaJuceMenuScreenCheckForUpdates::setupInner(TaJuceMenu* menu)
     menu->startUpdateCheck([menu](const TaJuceUpdateCheck::Result& result) {
         menu->setDelayedScreen(createUpdateCheckOutcomeScreen(menu, result), 1);
     });
+    m_bStartedCheck = true;
 }
 
 TaJuceMenuScreenCheckForUpdates::~TaJuceMenuScreenCheckForUpdates()
 {
-    m_pMenu->cancelUpdateCheck();
+    if (m_bStartedCheck)
+        m_pMenu->cancelUpdateCheck();
 }
 
 TaJuceMenuScreen* createUpdateCheckOutcomeScreen(TaJuceMenu* menu, const TaJuceUpdateCheck::Result& result)

@@ -67,9 +67,12 @@ class TaJuceMenuScreenCheckForUpdates : public TaJuceMenuScreen
 {
 public:
     using TaJuceMenuScreen::TaJuceMenuScreen;
-    // A check still running is abandoned with the screen.
+    // A check this screen started and that still runs is abandoned with it.
     ~TaJuceMenuScreenCheckForUpdates() override;
     void setupInner(TaJuceMenu* menu) override;
+
+private:
+    bool m_bStartedCheck = false;
 };
 
 class TaJuceMenuScreenNewerVersionAvailable : public TaJuceMenuScreen
