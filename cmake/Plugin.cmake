@@ -25,6 +25,15 @@ file(GLOB_RECURSE CORVANE_SOURCES CONFIGURE_DEPENDS
 target_sources(Corvane PRIVATE ${CORVANE_SOURCES})
 set_source_files_properties(${CORVANE_SOURCES} PROPERTIES COMPILE_OPTIONS "${CORVANE_WARNINGS}")
 
+# The maker's web server (links, update check, feedback page). Only the one
+# file that holds the setting sees it, so changing it rebuilds nothing else.
+set(CORVANE_WEB_ADDRESS "https://www.tavikaudio.com" CACHE STRING "Scheme and host of the maker's web server")
+if(NOT CORVANE_WEB_ADDRESS MATCHES "^[Hh][Tt][Tt][Pp][Ss]?://[A-Za-z0-9][A-Za-z0-9.-]*(:[0-9]+)?/?$")
+    message(FATAL_ERROR "CORVANE_WEB_ADDRESS must be http(s)://host[:port], got '${CORVANE_WEB_ADDRESS}'")
+endif()
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/framework/processor/TaJuceWebAddress.cpp APPEND PROPERTY
+    COMPILE_DEFINITIONS "TAJUCE_WEB_ADDRESS_DEFAULT=\"${CORVANE_WEB_ADDRESS}\"")
+
 target_include_directories(Corvane PUBLIC ${CMAKE_SOURCE_DIR})
 
 target_compile_definitions(Corvane PUBLIC

@@ -12,6 +12,7 @@ TaJuceEditorBase::TaJuceEditorBase(TaJuceProcessorBase* processor)
     m_oglComponent.setName("Base OpenGL Component");
     juce::Component::addAndMakeVisible(m_oglComponent);
     m_oglComponent.setEditor(this);
+    m_menu.setEditor(this);
 
     m_btnScreenDisablePlugin.setEditor(this);
     m_btnScreenDisablePlugin.setButtonColour(juce::Colours::transparentBlack, TaJuceButton::eImageAll);
@@ -28,6 +29,9 @@ TaJuceEditorBase::~TaJuceEditorBase()
     // No frame and no GUI update may be running while the members go.
     m_oglComponent.stopRenderThread();
     const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
+    // The menu's switches are in the list of bound controls, which goes
+    // before the menu does.
+    m_menu.detachFromEditor();
 }
 
 void TaJuceEditorBase::changeComponentTree(const std::function<void()>& change)
@@ -144,6 +148,12 @@ void TaJuceEditorBase::resized()
 {
     m_oglComponent.setBounds(getLocalBounds());
     m_oglComponent.m_bNeedsInit = true;
+    // Reopening places the panel for the new size (and starts at the main screen).
+    if (m_menu.isActive())
+    {
+        m_menu.setActive(false);
+        m_menu.setActive(true);
+    }
 }
 
 void TaJuceEditorBase::setPlugInReadOnly(bool readOnly)
@@ -320,6 +330,28 @@ void TaJuceEditorBase::updateHardWiredControls()
 void TaJuceEditorBase::updateStandardControls()
 {
     // The in-window menu opens and closes here, by the ShowBaseMenu parameter.
+    auto* processor = m_pProcessor;
+    if (processor == nullptr)
+        return;
+    const auto& slot = processor->getParam(processor->getPARAM_ShowBaseMenu());
+    if (slot.changed)
+        m_menu.setActive(slot.value != 0.0f);
+}
+
+void TaJuceEditorBase::addTimecodeSupportOverrideOption(TaJuceMenu* menu)
+{
+    if (menu == nullptr || m_pProcessor == nullptr)
+        return;
+    menu->addSelector("Host Supports Timecode", m_pProcessor->getPARAM_TimecodeSupport(),
+                      TaJuceProcessorBase::s_arrstrTimecodeSupport, (TaJuceOglFont::EAlignment) 2);
+}
+
+juce::String channelText(juce::AudioProcessor::Bus* bus)
+{
+    if (bus == nullptr)
+        return "none";
+    const auto set = bus->getCurrentLayout();
+    return set.getDescription() + " (" + set.getSpeakerArrangementAsString() + ")";
 }
 
 void TaJuceEditorBase::runConstructionHooks()

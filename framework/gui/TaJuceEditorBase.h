@@ -3,6 +3,7 @@
 #include "framework/controls/TaJuceButton.h"
 #include "framework/controls/TaJuceControl.h"
 #include "framework/gui/TaJuceColourParamUser.h"
+#include "framework/gui/TaJuceMenu.h"
 #include "framework/gui/TaOglChildComponent.h"
 #include "framework/gui/TaOglComponent.h"
 #include "framework/gui/TaOglComponentTexture.h"
@@ -11,8 +12,11 @@
 #include <atomic>
 #include <functional>
 
-class TaJuceMenu;
 class TaJuceProcessorBase;
+
+// A bus's channel set and, in brackets, its speaker arrangement, for the
+// session information; "none" for a missing bus.
+juce::String channelText(juce::AudioProcessor::Bus* bus);
 
 // The framework's plug-in window. It owns the OpenGL canvas (and through it
 // the fonts and the drawing of every control), a full-window cover that blocks
@@ -122,11 +126,15 @@ public:
     virtual juce::StringArray menuGetCustomCredits() { return {}; }
     virtual void menuAddCustomSpecialThanks(TaJuceMenu* menu) { juce::ignoreUnused(menu); }
     virtual void menuAddCustomLicenseNotices(TaJuceMenu* menu) { juce::ignoreUnused(menu); }
+    // A selector line for the host's timecode support; a product may call it
+    // from menuAddCustomOptions.
+    virtual void addTimecodeSupportOverrideOption(TaJuceMenu* menu);
 
     juce::String m_strOpenGLVersion, m_strOpenGLVendor, m_strOpenGLRenderer;
     juce::CriticalSection m_csGuiLock;
     TaOglComponent m_oglComponent;
     TaJuceButton m_btnScreenDisablePlugin { "m_btnScreenDisablePlugin" };
+    TaJuceMenu m_menu;
     juce::Rectangle<int> m_rectBaseBounds;
     // Cleared by the processor's destructor under m_csGuiLock.
     TaJuceProcessorBase* m_pProcessor = nullptr;

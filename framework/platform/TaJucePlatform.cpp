@@ -60,9 +60,19 @@ bool isRegularFile(const juce::File& file)
     return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+juce::StringArray getOpenCommand(const juce::String& urlOrPath)
+{
+    return { "xdg-open", urlOrPath };
+}
+
+bool startProcess(const juce::StringArray& arguments)
+{
+    juce::ChildProcess process;
+    return process.start(arguments, 0);
+}
+
 bool openWithDefaultApplication(const juce::String& urlOrPath)
 {
-    juce::ChildProcess opener;
-    return opener.start(juce::StringArray { "xdg-open", urlOrPath }, 0);
+    return startProcess(getOpenCommand(urlOrPath));
 }
 }

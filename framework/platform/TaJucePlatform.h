@@ -36,6 +36,14 @@ bool replaceFileAtomically(const juce::File& source, const juce::File& target);
 // True for a regular file (after following links): not a folder, device or pipe.
 bool isRegularFile(const juce::File& file);
 
+// The argument list that opens a URL or a file with the desktop's default
+// application: the opener program, then the target as one argument.
+juce::StringArray getOpenCommand(const juce::String& urlOrPath);
+
+// Starts a program from an argument list (the first entry names the program),
+// never through a shell, and does not wait for it.
+bool startProcess(const juce::StringArray& arguments);
+
 // Opens a URL or a file with the desktop's default application. The target is
 // passed as one argument to the opener, never through a shell.
 bool openWithDefaultApplication(const juce::String& urlOrPath);
