@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "framework/gui/TaJuceComponentInspection.h"
+
 #include <atomic>
 #include <vector>
 
@@ -12,6 +14,7 @@
 // background (not a child; the grid draws it), and may span several columns
 // and rows. Message thread only; the OpenGL grid adds locking against frames.
 class TaJuceGridComponent : private juce::ComponentListener,
+                            public TaJuceGridInspection,
                             public virtual juce::Component
 {
 public:
@@ -115,6 +118,8 @@ public:
     void setGridSize(int columns, int rows);
     int getRowCount() const { return (int) m_arrRows.size(); }
     int getColumnCount() const { return (int) m_arrColumns.size(); }
+    int getNumRows() const override { return getRowCount(); }
+    int getNumColumns() const override { return getColumnCount(); }
 
     virtual bool insertRow(int index);
     virtual bool insertColumn(int index);
@@ -125,14 +130,14 @@ public:
     bool setRowHeight(int row, int size, bool fixed);
     bool setColumnWidth(int column, int size, bool fixed);
     // Computed sizes of the last layout pass; -1 out of range.
-    int getRowHeight(int row) const;
-    int getColumnWidth(int column) const;
+    int getRowHeight(int row) const override;
+    int getColumnWidth(int column) const override;
     // Sizes as set; 0 out of range.
-    int getDesiredRowHeight(int row) const;
-    int getDesiredColumnWidth(int column) const;
+    int getDesiredRowHeight(int row) const override;
+    int getDesiredColumnWidth(int column) const override;
     bool setColumnLimits(int column, int minSize, int maxSize);
-    void getColumnLimits(int column, int& minSize, int& maxSize) const;
-    void getRowLimits(int row, int& minSize, int& maxSize) const;
+    void getColumnLimits(int column, int& minSize, int& maxSize) const override;
+    void getRowLimits(int row, int& minSize, int& maxSize) const override;
     bool setCellJustification(int column, int row, JustificationEnum justification);
 
     // Places c in the cell (null empties it). A component held by another cell
@@ -152,9 +157,9 @@ public:
     virtual void resetMergedCells(int column, int row, int numColumns, int numRows);
     virtual void resetMergedCells();
 
-    juce::Rectangle<int> getCellBounds(int column, int row) const;
+    juce::Rectangle<int> getCellBounds(int column, int row) const override;
     // Left and top edges belong to a cell, right and bottom ones to the next.
-    bool findCell(juce::Point<int> p, int& column, int& row) const;
+    bool findCell(juce::Point<int> p, int& column, int& row) const override;
 
     void setAutoRecalculation(bool on);
     // The layout pass; does nothing while the grid is clean unless forced.
@@ -163,6 +168,8 @@ public:
     // inside an OpenGL grid's frame: items are moved by posted messages.
     void updateAnimations();
     bool isAnimating() const { return m_bAnimating; }
+    // The cells' debug drawing, switched by the grid overlay.
+    void setDrawDebug(bool shouldDraw) override { m_bDrawDebug = shouldDraw; }
 
     void paint(juce::Graphics& g) override;
     void childrenChanged() override {}

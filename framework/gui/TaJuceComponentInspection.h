@@ -14,10 +14,10 @@ public:
 
     virtual int getNumColumns() const = 0;
     virtual int getNumRows() const = 0;
-    virtual int getColumnWidth(int column) = 0;
+    virtual int getColumnWidth(int column) const = 0;
     virtual int getDesiredColumnWidth(int column) const = 0;
     virtual void getColumnLimits(int column, int& min, int& max) const = 0;
-    virtual int getRowHeight(int row) = 0;
+    virtual int getRowHeight(int row) const = 0;
     virtual int getDesiredRowHeight(int row) const = 0;
     virtual void getRowLimits(int row, int& min, int& max) const = 0;
     virtual juce::Rectangle<int> getCellBounds(int column, int row) const = 0;

@@ -61,6 +61,3 @@ struct HistogramSummary
 };
 HistogramSummary summariseHistogram(const int* counts, int numBuckets, bool linear);
 } // namespace TaJuceDiagnostics
-
-// The bus's current layout, "Stereo (L R)" for example.
-juce::String channelText(juce::AudioProcessor::Bus* bus);

@@ -105,14 +105,6 @@ void TaJuceDiagnostics::resetProcessState()
         *flag = false;
 }
 
-juce::String channelText(juce::AudioProcessor::Bus* bus)
-{
-    if (bus == nullptr)
-        return "none";
-    const auto set = bus->getCurrentLayout();
-    return set.getDescription() + " (" + set.getSpeakerArrangementAsString() + ")";
-}
-
 // Render thread.
 void TaJuceDiagnostics::drawGraph(TaOglComponent* canvas, juce::Rectangle<int> r, int msSpan, float expectedMs,
                                   const TaJuceProfilerItem& item)

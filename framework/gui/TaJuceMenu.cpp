@@ -3,6 +3,7 @@
 
 #include "framework/gui/TaJuceMenu.h"
 
+#include "framework/controls/TaJuceSelectorControl.h"
 #include "framework/gui/TaJuceEditorBase.h"
 #include "framework/gui/TaJuceMenuScreens.h"
 #include "framework/platform/TaJucePlatform.h"
@@ -457,15 +458,22 @@ TaJuceButton* TaJuceMenu::addOption(juce::String label, int paramIndex, TaJuceOg
     return toggle;
 }
 
-// SELECTOR SEAM: the selector control is built elsewhere and not in this
-// branch yet, so a selector line shows its label and no selector until it is.
-// Here it gets an empty name, the choices (first one selected), a white
+// A selector line's control: the choices (first one selected), a white
 // centred caption in the canvas's 11-pixel font on (50,50,50); addSelector
 // does the rest.
 TaJuceControl* TaJuceMenu::createSelectorControl(const juce::StringArray& choices)
 {
-    juce::ignoreUnused(choices);
-    return nullptr;
+    auto* selector = new TaJuceSelectorControl("");
+    selector->setOptions(choices, 0);
+    {
+        const juce::ScopedLock sl(selector->m_csText);
+        selector->m_colText = juce::Colours::white;
+        selector->m_eAlignment = TaJuceOglFont::eAlignCentre;
+        selector->m_pFont = getCanvasFont(11);
+    }
+    selector->fontChanged();
+    selector->setTextBackgroundColour(juce::Colour((juce::uint8) 50, (juce::uint8) 50, (juce::uint8) 50));
+    return selector;
 }
 
 TaJuceControl* TaJuceMenu::addSelector(juce::String label, int paramIndex, juce::StringArray choices,

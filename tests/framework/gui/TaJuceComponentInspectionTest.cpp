@@ -23,14 +23,14 @@ struct FakeGrid : TaOglChildComponent, TaJuceGridInspection
     juce::String getTypeName() const override { return "FakeGrid"; }
     int getNumColumns() const override { return 2; }
     int getNumRows() const override { return 2; }
-    int getColumnWidth(int) override { return 10; }
+    int getColumnWidth(int) const override { return 10; }
     int getDesiredColumnWidth(int column) const override { return column == 0 ? 10 : 0; }
     void getColumnLimits(int column, int& min, int& max) const override
     {
         min = column == 1 ? 5 : -1;
         max = column == 1 ? 50 : -1;
     }
-    int getRowHeight(int) override { return 10; }
+    int getRowHeight(int) const override { return 10; }
     int getDesiredRowHeight(int) const override { return 10; }
     void getRowLimits(int, int& min, int& max) const override { min = max = -1; }
     juce::Rectangle<int> getCellBounds(int column, int row) const override { return { column * 12, row * 12, 10, 10 }; }
