@@ -111,7 +111,7 @@ void TaJuceControl::setVisible(bool shouldBeVisible)
 
 float TaJuceControl::getAlphaValueForDisablement()
 {
-    if ((m_bReadOnly.load() && m_bFadeWhenReadOnly) || ! isEnabled())
+    if ((m_bReadOnly.load() && m_bFadeWhenReadOnly) || ! isEnabledForRender())
         return m_fDisabledAlpha;
     return m_fEnabledAlpha;
 }

@@ -53,6 +53,9 @@ public:
     virtual void valueChanged() {}
     virtual void setReadOnly(bool readOnly);
     void setVisible(bool shouldBeVisible) override;
+    // Keeps the copy of the enablement that frames read (see isVisibleForRender).
+    void enablementChanged() override { m_bEnabledForRender = isEnabled(); }
+    bool isEnabledForRender() const { return m_bEnabledForRender.load(); }
     // Copies this control's value into another of its drag group.
     virtual void draggedOver(TaJuceControl* other);
     virtual void updateDisplay() {}
@@ -97,6 +100,8 @@ public:
     TaJuceEditorBase* m_pListedWith = nullptr;
 
 private:
+    std::atomic<bool> m_bEnabledForRender { true };
+
     // Whether this platform and host use the swapped modifiers.
     bool modifiersSwapped() const;
 };

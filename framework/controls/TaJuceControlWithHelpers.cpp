@@ -139,7 +139,7 @@ juce::Rectangle<int> TaJuceControlWithHelpers::getTextRect() const
 void TaJuceControlWithHelpers::drawString(const juce::String& text, juce::Colour* colour)
 {
     auto c = colour != nullptr ? *colour : m_colText;
-    const bool disabled = ! isEnabled();
+    const bool disabled = ! isEnabledForRender();
     if (disabled || m_bReadOnly.load())
         c = c.withAlpha(getAlphaValueForDisablement());
 

@@ -30,14 +30,14 @@ void TaOglChildComponent::renderOuter(int elapsedMs)
     auto& f = gl();
     f.pushMatrix();
     f.translatef((float) getX(), (float) getY(), 0.0f);
-    if (isVisible())
+    if (isVisibleForRender())
     {
         m_bInRender = true;
         render(elapsedMs);
         m_bInRender = false;
         for (auto* child : getChildren())
             if (auto* drawn = dynamic_cast<TaOglChildComponent*>(child))
-                if (drawn->isVisible())
+                if (drawn->isVisibleForRender())
                     drawn->renderOuter(elapsedMs);
         m_bInRender = true;
         postChildRender();

@@ -30,6 +30,15 @@ public:
     virtual void contextClosing() {}
     virtual juce::String getTypeName() const { return "TYPE NAME NOT SET"; }
 
+    // Keeps the copy of the visibility that frames read: JUCE keeps it in a
+    // byte it shares with mouse flags that the message thread writes.
+    void visibilityChanged() override { m_bVisibleForRender = isVisible(); }
+    // Any thread: the visibility as last set on the message thread.
+    bool isVisibleForRender() const { return m_bVisibleForRender.load(); }
+
     // Live instances in the process.
     static std::atomic<int> numInstances;
+
+private:
+    std::atomic<bool> m_bVisibleForRender { false };
 };

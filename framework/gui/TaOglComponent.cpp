@@ -6,6 +6,7 @@
 #include "framework/gui/TaOglChildComponent.h"
 #include "framework/gui/TaOglComponentTexture.h"
 #include "framework/gui/TaOglFunctions.h"
+#include "framework/platform/TaJuceDisplayRefreshRate.h"
 #include "framework/processor/TaJuceProcessorBase.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ TaOglComponent::TaOglComponent()
 
 void TaOglComponent::startFramePacer()
 {
+    if (const double hz = TaJuceGetDisplayRefreshRateHz(); hz > 0.0)
+        m_fFrameRateHz = hz;
     m_framePacer.startTimer(juce::jmax(1, juce::roundToInt(1000.0 / m_fFrameRateHz)));
 }
 

@@ -79,9 +79,10 @@ public:
 
     juce::OpenGLContext& getOpenGLContext() { return m_openGLContext; }
 
-    // Frames are requested at this rate: swap intervals do nothing without
-    // vsync (software OpenGL, most virtual displays), and rendering flat out
-    // would cost whole cores for a picture nobody can see.
+    // Frames are requested at the display's refresh rate, or at this one where
+    // it cannot be read: swap intervals do nothing without vsync (software
+    // OpenGL, most virtual displays), and rendering flat out would cost whole
+    // cores for frames nobody sees.
     static constexpr double kfDefaultFrameRateHz = 60.0;
     double getFrameRateHz() const { return m_fFrameRateHz; }
 

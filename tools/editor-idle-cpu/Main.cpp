@@ -63,8 +63,9 @@ int main(int argc, char* argv[])
         const double cpu = cpuSeconds() - cpuStart;
         const int frames = editor.m_nFrames - framesStart;
 
-        std::printf("editor %d x %d at rest for %.1f s: %.1f %% of one core, %.1f frames per second\n",
-                    editor.getWidth(), editor.getHeight(), wall, 100.0 * cpu / wall, (double) frames / wall);
+        std::printf("editor %d x %d at rest for %.1f s: %.1f %% of one core, %.1f frames per second (paced at %.1f Hz)\n",
+                    editor.getWidth(), editor.getHeight(), wall, 100.0 * cpu / wall, (double) frames / wall,
+                    editor.m_oglComponent.getFrameRateHz());
         editor.removeFromDesktop();
     }
     return 0;
