@@ -41,7 +41,8 @@ void Ramp::setTargetGain(float gain)
 // Runs on the audio thread.
 void Ramp::takeUpRequestedTarget()
 {
-    if (targetRequested.exchange(false, std::memory_order_acquire))
+    // Read first: a locked exchange on every block costs more than the check.
+    if (targetRequested.load(std::memory_order_relaxed) && targetRequested.exchange(false, std::memory_order_acquire))
     {
         targetGain = requestedGain.load(std::memory_order_relaxed);
         position = 0;
