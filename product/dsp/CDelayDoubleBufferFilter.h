@@ -78,6 +78,7 @@ public:
             processSteady(samples + done, numSamples - done);   // only a block end can start a crossfade
 
         takeUpPendingDelay();
+        prefetchNextWrite(numSamples);
     }
 
     int getSize() const { return size; }
@@ -190,6 +191,34 @@ private:
             const float f = weights[i];
             out[i] = (SampleType) (a[i] * (1.0f - f) + b[i] * f);
         }
+    }
+
+    // Runs on the audio thread, at a block end. The ring is far larger than
+    // the caches, so the place the next block writes to was last touched long
+    // ago; asking for it now lets the memory fetch overlap with whatever runs
+    // until then, instead of stalling the next block's writes.
+    void prefetchNextWrite(int numSamples)
+    {
+        const int ringLength = size + 1;
+        const int start = writeIndex + 1 == ringLength ? 0 : writeIndex + 1;
+        const int count = juce::jmin(numSamples, ringLength);
+        constexpr int samplesPerLine = 64 / (int) sizeof(SampleType);
+        for (int i = 0; i < count; i += samplesPerLine)
+        {
+            int index = start + i;
+            if (index >= ringLength)
+                index -= ringLength;
+            prefetchForWrite(buffer.get() + index);
+        }
+    }
+
+    static void prefetchForWrite(const SampleType* address)
+    {
+       #if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(address, 1);
+       #else
+        juce::ignoreUnused(address);
+       #endif
     }
 
     // Runs on the audio thread, at a block end.
