@@ -29,20 +29,22 @@ void Ramp::init(int newLength, float gain)
     length = juce::jmax(0, newLength);
     currentGain = gain;
     targetGain = gain;
-    targetRequested.store(false, std::memory_order_relaxed);
+    takenCount = requestCount.load(std::memory_order_relaxed);   // no request left waiting
 }
 
 void Ramp::setTargetGain(float gain)
 {
     requestedGain.store(gain, std::memory_order_relaxed);
-    targetRequested.store(true, std::memory_order_release);
+    requestCount.fetch_add(1, std::memory_order_release);
 }
 
 // Runs on the audio thread.
 void Ramp::takeUpRequestedTarget()
 {
-    if (targetRequested.exchange(false, std::memory_order_acquire))
+    const auto count = requestCount.load(std::memory_order_acquire);
+    if (count != takenCount)
     {
+        takenCount = count;
         targetGain = requestedGain.load(std::memory_order_relaxed);
         position = 0;
     }

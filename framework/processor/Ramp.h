@@ -44,7 +44,11 @@ private:
     float currentGain = 0.0f;
     float targetGain = 0.0f;
 
-    // Hand-over from the setter's thread to the audio thread.
+    // Hand-over from the setter's thread to the audio thread: a new request
+    // shows as a count the audio thread has not taken yet. Taking it is a
+    // plain load, so a block pays no locked instruction (which would wait for
+    // all the block's stores to land).
     std::atomic<float> requestedGain { 0.0f };
-    std::atomic<bool> targetRequested { false };
+    std::atomic<juce::uint32> requestCount { 0 };
+    juce::uint32 takenCount = 0;   // audio thread
 };

@@ -37,7 +37,15 @@ public:
     void setClock(TickFunction fnpTicks, juce::int64 ticksPerSecond);
 
 private:
+    static juce::int64 getBlockTicks(juce::int64 ticksPerSecond, int numSamples, double sampleRate);
+    static int getBucketForBlockTicks(juce::int64 elapsedTicks, juce::int64 blockTicks);
+
     std::atomic<juce::int32> m_anBuckets[numBuckets];
     TickFunction m_fnpTicks;
     juce::int64 m_nTicksPerSecond;
+
+    // The last block's length and rate and its duration in ticks (audio thread).
+    int m_nCachedNumSamples = -1;
+    double m_dCachedSampleRate = 0.0;
+    juce::int64 m_nCachedBlockTicks = 0;
 };

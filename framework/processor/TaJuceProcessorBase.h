@@ -435,6 +435,8 @@ private:
     TaJuceHostParameter* getHostParameter(int index) const;
     TaJuceRoutingChooser::Context getRoutingContext() const;
     void keepDryPathInStep();
+    void updateTimecodeFrom(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                            const juce::AudioBuffer<float>* buffer);
     void copyFirstChannelToSecondForMonoIn(juce::AudioBuffer<float>& buffer);
     TaJuceRoutingChooser::StoredDefaults getStoredRoutingDefaults() const;
 

@@ -31,11 +31,12 @@ void TaJuceProcessorBase::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     m_dryDelay.pushBuffer(buffer);
     copyFirstChannelToSecondForMonoIn(buffer);
 
-    UpdateTimecode(&buffer);
-
-    if (auto* head = getPlayHead())
-        if (const auto position = head->getPosition())
-            m_bHostIsPlaying = position->getIsPlaying();
+    // One play-head query serves the timeline and the play state.
+    auto* head = getPlayHead();
+    const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    updateTimecodeFrom(position, &buffer);
+    if (position.hasValue())
+        m_bHostIsPlaying = position->getIsPlaying();
 
     const auto t0 = m_loadHistogram.getTicks();
     switch (m_nProcessingMode)
@@ -103,7 +104,13 @@ void TaJuceProcessorBase::copyFirstChannelToSecondForMonoIn(juce::AudioBuffer<fl
 void TaJuceProcessorBase::UpdateTimecode(juce::AudioBuffer<float>* buffer)
 {
     auto* head = getPlayHead();
-    const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    updateTimecodeFrom(head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>(), buffer);
+}
+
+// Audio thread (and the offline preparations).
+void TaJuceProcessorBase::updateTimecodeFrom(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                                             const juce::AudioBuffer<float>* buffer)
+{
     if (! position.hasValue() || ! position->getIsPlaying())
     {
         m_dBlockStartTime = 0.0;

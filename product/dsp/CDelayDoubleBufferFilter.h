@@ -4,6 +4,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
+
+// The weight of the incoming tap on each sample of a crossfade: 0.0001 at the
+// first sample, then 0.0001 more per sample, summed in single precision as a
+// running fade would be, up to the last value below 1 (the sample on which the
+// fade ends). Every crossfade follows these same steps, so they are made once.
+inline const std::vector<float>& crossfadeSteps()
+{
+    static const std::vector<float> steps = [] {
+        std::vector<float> weights;
+        for (float f = 0.0001f; f < 1.0f; f = f + 0.0001f)
+            weights.push_back(f);
+        return weights;
+    }();
+    return steps;
+}
 
 // One channel's delay line with two taps. A delay change never jumps: the
 // line crossfades from the tap in use (delayA) to the new one (delayB), adding
@@ -34,6 +50,10 @@ public:
         delayB = 0;
         fadePosition = 0.0f;
         writeIndex = 0;
+        fadeIndex = 0;
+        const auto& steps = crossfadeSteps();
+        fadeWeights = steps.data();
+        fadeLength = (int) steps.size();
         pendingDelay.store(0, std::memory_order_relaxed);
     }
 
@@ -51,12 +71,14 @@ public:
         if (size <= 0 || buffer == nullptr)
             return;   // never allocated: leave the signal as it is
 
-        if (fadePosition == 0.0f)
-            processSteady(samples, numSamples);   // only a block end can start a crossfade
-        else
-            processSampleBySample(samples, numSamples);
+        int done = 0;
+        if (fadePosition != 0.0f)
+            done = processCrossfade(samples, numSamples);
+        if (done < numSamples)
+            processSteady(samples + done, numSamples - done);   // only a block end can start a crossfade
 
         takeUpPendingDelay();
+        prefetchNextWrite(numSamples);
     }
 
     int getSize() const { return size; }
@@ -86,61 +108,117 @@ private:
             std::copy_n(block, firstWrite, ring + writeStart);
             std::copy_n(block + firstWrite, chunk - firstWrite, ring);
 
-            int readStart = writeStart - delayA;
-            if (readStart < 0)
-                readStart += ringLength;
-            const int firstRead = juce::jmin(chunk, ringLength - readStart);
-            std::copy_n(ring + readStart, firstRead, block);
-            std::copy_n(ring, chunk - firstRead, block + firstRead);
+            // At delay 0 the output is the sample just written: the block stays as it is.
+            if (delayA != 0)
+            {
+                int readStart = writeStart - delayA;
+                if (readStart < 0)
+                    readStart += ringLength;
+                const int firstRead = juce::jmin(chunk, ringLength - readStart);
+                std::copy_n(ring + readStart, firstRead, block);
+                std::copy_n(ring, chunk - firstRead, block + firstRead);
+            }
 
             writeIndex = (writeStart + chunk - 1) % ringLength;
             done += chunk;
         }
     }
 
-    // Runs on the audio thread: the crossfade, one sample at a time.
-    void processSampleBySample(SampleType* samples, int numSamples)
+    // Runs on the audio thread: the crossfade part of a block, up to the block
+    // end or the sample on which the fade ends (still a mix), whichever comes
+    // first; returns the samples done. The block is written into the ring in
+    // whole runs, then each output is a mix of the two taps with the fade's
+    // weight for that sample, taken from the table of the fade's steps.
+    int processCrossfade(SampleType* samples, int numSamples)
     {
         const int ringLength = size + 1;
         SampleType* const ring = buffer.get();
+        const int count = juce::jmin(numSamples, fadeLength - fadeIndex);
+        const float* const weights = fadeWeights + fadeIndex;
 
-        for (int i = 0; i < numSamples; ++i)
+        // Chunks of at most ring length - the longer tap never overwrite a
+        // sample that the same chunk still has to read.
+        const int longerTap = juce::jmax(delayA, delayB);
+        for (int done = 0; done < count;)
         {
-            writeIndex = writeIndex >= size ? 0 : writeIndex + 1;
-            ring[writeIndex] = samples[i];
+            const int chunk = juce::jmin(count - done, ringLength - longerTap);
+            SampleType* const block = samples + done;
 
-            int indexA = writeIndex - delayA;
-            if (indexA < 0)
-                indexA += ringLength;
-            const SampleType a = ring[indexA];
+            const int writeStart = writeIndex + 1 == ringLength ? 0 : writeIndex + 1;
+            const int firstWrite = juce::jmin(chunk, ringLength - writeStart);
+            std::copy_n(block, firstWrite, ring + writeStart);
+            std::copy_n(block + firstWrite, chunk - firstWrite, ring);
 
-            const float f = fadePosition;
-            if (f > 0.0f)
+            for (int pos = 0; pos < chunk;)
             {
-                int indexB = writeIndex - delayB;
+                int write = writeStart + pos;
+                if (write >= ringLength)
+                    write -= ringLength;
+                int indexA = write - delayA;
+                if (indexA < 0)
+                    indexA += ringLength;
+                int indexB = write - delayB;
                 if (indexB < 0)
                     indexB += ringLength;
-                const SampleType b = ring[indexB];
-
-                const float next = f + 0.0001f;
-                if (next >= 1.0f)
-                {
-                    std::swap(delayA, delayB);
-                    fadePosition = 0.0f;
-                }
-                else
-                {
-                    fadePosition = next;
-                }
-
-                // The sample on which the fade ends is still a mix.
-                samples[i] = (SampleType) (a * (1.0f - f) + b * f);
+                const int run = juce::jmin(chunk - pos, ringLength - indexA, ringLength - indexB);
+                mix(block + pos, ring + indexA, ring + indexB, weights + done + pos, run);
+                pos += run;
             }
-            else
-            {
-                samples[i] = a;
-            }
+
+            writeIndex = (writeStart + chunk - 1) % ringLength;
+            done += chunk;
         }
+
+        fadeIndex += count;
+        if (fadeIndex >= fadeLength)
+        {
+            std::swap(delayA, delayB);
+            fadePosition = 0.0f;
+            fadeIndex = 0;
+        }
+        else
+        {
+            fadePosition = fadeWeights[fadeIndex];
+        }
+        return count;
+    }
+
+    // Runs on the audio thread: a plain loop the compiler vectorises.
+    static void mix(SampleType* out, const SampleType* a, const SampleType* b, const float* weights, int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float f = weights[i];
+            out[i] = (SampleType) (a[i] * (1.0f - f) + b[i] * f);
+        }
+    }
+
+    // Runs on the audio thread, at a block end. The ring is far larger than
+    // the caches, so the place the next block writes to was last touched long
+    // ago; asking for it now lets the memory fetch overlap with whatever runs
+    // until then, instead of stalling the next block's writes.
+    void prefetchNextWrite(int numSamples)
+    {
+        const int ringLength = size + 1;
+        const int start = writeIndex + 1 == ringLength ? 0 : writeIndex + 1;
+        const int count = juce::jmin(numSamples, ringLength);
+        constexpr int samplesPerLine = 64 / (int) sizeof(SampleType);
+        for (int i = 0; i < count; i += samplesPerLine)
+        {
+            int index = start + i;
+            if (index >= ringLength)
+                index -= ringLength;
+            prefetchForWrite(buffer.get() + index);
+        }
+    }
+
+    static void prefetchForWrite(const SampleType* address)
+    {
+       #if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(address, 1);
+       #else
+        juce::ignoreUnused(address);
+       #endif
     }
 
     // Runs on the audio thread, at a block end.
@@ -158,7 +236,8 @@ private:
         if (pendingDelay.compare_exchange_strong(requested, knNoRequest, std::memory_order_acq_rel))
         {
             delayB = requested;
-            fadePosition = 0.0001f;
+            fadeIndex = 0;
+            fadePosition = fadeWeights[0];
         }
     }
 
@@ -169,6 +248,12 @@ private:
     std::atomic<int> pendingDelay { knNoRequest };
     juce::HeapBlock<SampleType> buffer;
     int writeIndex = 0;
+
+    // The fade's weight for every sample of a crossfade (shared, made once by
+    // the first allocate()), and how far the running crossfade has come.
+    const float* fadeWeights = nullptr;
+    int fadeLength = 0;
+    int fadeIndex = 0;
 
     JUCE_DECLARE_NON_COPYABLE(CDelayDoubleBufferFilter)
 };

@@ -50,6 +50,7 @@ void AlignmentCalculator::run()
     const auto onsets = onsetDetector.detectOnsets(juce::AudioBuffer<float>(referenceAudio), 441);
     const int firstOnset = onsets.isEmpty() ? 0 : onsets.getFirst();
 
+    ReferenceSpectra referenceSpectra;
     juce::Array<CorvaneResult> results;
     for (const auto& record : instanceAudio)
     {
@@ -63,7 +64,7 @@ void AlignmentCalculator::run()
             if (shouldStop())
                 return;
 
-            const auto r = calculateAlignment(record.audio, ch, referenceAudio, firstOnset);
+            const auto r = calculateAlignment(record.audio, ch, referenceAudio, firstOnset, referenceSpectra);
             CorvaneResult result;
             result.delay = r.lag;
             result.inverted = r.inverted;
@@ -81,6 +82,30 @@ void AlignmentCalculator::run()
 
 GccPhatResult AlignmentCalculator::calculateAlignment(const juce::AudioBuffer<float>& inst, int channel,
                                                       const juce::AudioBuffer<float>& ref, int firstOnset)
+{
+    ReferenceSpectra referenceSpectra;
+    return calculateAlignment(inst, channel, ref, firstOnset, referenceSpectra);
+}
+
+const GCCPHATAlgorithm::Spectrum* AlignmentCalculator::referenceSpectrumAt(const float* refData, int position,
+                                                                         ReferenceSpectra& referenceSpectra)
+{
+    auto& spectrum = referenceSpectra.byPosition[position];
+    if (spectrum == nullptr)
+    {
+        spectrum = gccPhat.makeSpectrum();
+        if (! gccPhat.transformFirst(refData + position, *spectrum))
+            spectrum = gccPhat.makeSpectrum();   // a zero spectrum correlates as nothing
+    }
+    return spectrum.get();
+}
+
+// The correlations of one channel share their stretches: the reference at
+// the start position and the channel at it take part in every pair, so each
+// stretch is transformed once and the pairs correlate the stored spectra.
+GccPhatResult AlignmentCalculator::calculateAlignment(const juce::AudioBuffer<float>& inst, int channel,
+                                                      const juce::AudioBuffer<float>& ref, int firstOnset,
+                                                      ReferenceSpectra& referenceSpectra)
 {
     const int M = gccPhat.getFFTSize();
     const int h = M / 2;
@@ -104,7 +129,13 @@ GccPhatResult AlignmentCalculator::calculateAlignment(const juce::AudioBuffer<fl
     const float* refData = ref.getReadPointer(0);
     const float* instData = inst.getReadPointer(channel);
 
-    GccPhatResult best = gccPhat.performGCCPHAT(refData + start, instData + start);
+    auto instAtStart = gccPhat.makeSpectrum();
+    auto instAtPos = gccPhat.makeSpectrum();
+    if (! gccPhat.transformSecond(instData + start, *instAtStart))
+        return {};
+    const auto* refAtStart = referenceSpectrumAt(refData, start, referenceSpectra);
+
+    GccPhatResult best = gccPhat.correlate(*refAtStart, *instAtStart);
 
     for (int pos = begin; pos <= end; pos += step)
     {
@@ -113,11 +144,13 @@ GccPhatResult AlignmentCalculator::calculateAlignment(const juce::AudioBuffer<fl
         if (threadShouldExit())
             break;
 
-        auto r = gccPhat.performGCCPHAT(refData + start, instData + pos);
+        GccPhatResult r;
+        if (gccPhat.transformSecond(instData + pos, *instAtPos))
+            r = gccPhat.correlate(*refAtStart, *instAtPos);
         if (std::abs(r.lag) <= step && r.peak >= correlationThreshold && std::abs(r.peak) > std::abs(best.peak))
             best = { r.lag + (pos - start), r.inverted, r.peak };
 
-        r = gccPhat.performGCCPHAT(refData + pos, instData + start);
+        r = gccPhat.correlate(*referenceSpectrumAt(refData, pos, referenceSpectra), *instAtStart);
         if (std::abs(r.lag) <= step && r.peak >= correlationThreshold && std::abs(r.peak) > std::abs(best.peak))
             best = { r.lag + (start - pos), r.inverted, r.peak };
     }

@@ -6,6 +6,7 @@
 #include "product/dsp/OnsetDetector.h"
 
 #include <atomic>
+#include <map>
 
 class CorvaneProcessor;
 
@@ -73,6 +74,19 @@ public:
     const float correlationThreshold = 0.05f;
 
 private:
+    // Spectra of the reference's stretches by start position: every channel
+    // is measured against the same few, so each is transformed once per run.
+    struct ReferenceSpectra
+    {
+        std::map<int, GCCPHATAlgorithm::Spectrum::Ptr> byPosition;
+    };
+
+    GccPhatResult calculateAlignment(const juce::AudioBuffer<float>& inst, int channel,
+                                     const juce::AudioBuffer<float>& ref, int firstOnset,
+                                     ReferenceSpectra& referenceSpectra);
+    const GCCPHATAlgorithm::Spectrum* referenceSpectrumAt(const float* refData, int position,
+                                                          ReferenceSpectra& referenceSpectra);
+
     bool shouldStop() const { return threadShouldExit() || discardResults.load(); }
 
     GCCPHATAlgorithm gccPhat { 32768 };

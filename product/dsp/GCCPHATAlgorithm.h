@@ -23,7 +23,19 @@ public:
     // does not serve gives lag 0, not inverted, peak 0 (no correlation).
     GccPhatResult performGCCPHAT(const float* first, const float* second);
 
+    // performGCCPHAT in its two steps, for a caller that correlates one
+    // stretch with many: the spectrum of a first stretch (M/2 + 1 samples,
+    // kept conjugated) or of a second one (M/2 samples) into a store of
+    // M/2 + 1 bins, false when it cannot be made; then the correlation of two
+    // such spectra, the same result as performGCCPHAT on their stretches.
+    bool transformFirst(const float* first, Spectrum& out);
+    bool transformSecond(const float* second, Spectrum& out);
+    GccPhatResult correlate(const Spectrum& firstSpectrum, const Spectrum& secondSpectrum);
+    Spectrum::Ptr makeSpectrum() const { return new Spectrum(fftSize / 2 + 1); }
+
 private:
+    bool isUsable() const;
+
     Spectrum::Ptr refSpectrum;
     Spectrum::Ptr otherSpectrum;
     juce::HeapBlock<float> refFrame;

@@ -31,6 +31,20 @@ std::unique_ptr<juce::AudioPluginInstance> Vst3TestHost::createInstance(double s
     return instance;
 }
 
+std::unique_ptr<juce::AudioPluginInstance> Vst3TestHost::createInstanceOf(const juce::File& otherBundle,
+                                                                        double sampleRate, int blockSize,
+                                                                        juce::String& error)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+    m_format.findAllTypesForFile(types, otherBundle.getFullPathName());
+    if (types.isEmpty())
+    {
+        error = "no plug-in found in " + otherBundle.getFullPathName();
+        return nullptr;
+    }
+    return m_format.createInstanceFromDescription(*types[0], sampleRate, blockSize, error);
+}
+
 juce::MemoryBlock Vst3TestHost::pluginOwnState(juce::AudioPluginInstance& instance)
 {
     juce::MemoryBlock hostState;

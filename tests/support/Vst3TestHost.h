@@ -23,6 +23,11 @@ public:
     std::unique_ptr<juce::AudioPluginInstance> createInstance(double sampleRate = 48000.0,
                                                               int blockSize = 512);
 
+    // The same for another bundle (benchmarks load a yardstick plug-in beside
+    // ours); null, with the reason in `error`, when it cannot be loaded.
+    std::unique_ptr<juce::AudioPluginInstance> createInstanceOf(const juce::File& otherBundle, double sampleRate,
+                                                                int blockSize, juce::String& error);
+
     // The plug-in's own state bytes, as its getStateInformation wrote them:
     // unwrapped from the host's XML and without the trailer JUCE's VST3
     // wrapper appends.

@@ -187,6 +187,90 @@ TEST(CDelayDoubleBufferFilter, SteadyBlocksOfAnyLengthKeepTheExactLag)
     }
 }
 
+// The line works on whole runs; this model takes one sample at a time, as
+// the crossfade is defined: write, read both taps, step the fade by 0.0001 in
+// single precision, mix with the weight from before the step.
+namespace
+{
+struct OneSampleModel
+{
+    std::vector<float> ring;
+    int size = 0, delayA = 0, delayB = 0, writeIndex = 0, pending = 0;
+    float fade = 0.0f;
+
+    explicit OneSampleModel(int ringSize) : ring((size_t) ringSize + 1, 0.0f), size(ringSize) {}
+
+    void process(float* samples, int n)
+    {
+        const int length = size + 1;
+        for (int i = 0; i < n; ++i)
+        {
+            writeIndex = writeIndex >= size ? 0 : writeIndex + 1;
+            ring[(size_t) writeIndex] = samples[i];
+            const float a = ring[(size_t) ((writeIndex - delayA + length) % length)];
+            const float b = ring[(size_t) ((writeIndex - delayB + length) % length)];
+            const float f = fade;
+            if (f > 0.0f)
+            {
+                fade = f + 0.0001f;
+                if (fade >= 1.0f)
+                {
+                    std::swap(delayA, delayB);
+                    fade = 0.0f;
+                }
+            }
+            samples[i] = a * (1.0f - f) + b * f;
+        }
+        if (fade == 0.0f && pending != -1 && pending != delayA)
+        {
+            delayB = pending;
+            fade = 0.0001f;
+            pending = -1;
+        }
+    }
+};
+}
+
+// Ring sizes, block lengths (none, single samples, longer than the ring) and
+// requests at random, up to the longest delay the ring gives: the taps wrap at
+// every place in a run, crossfades end at every place in a block.
+TEST(CDelayDoubleBufferFilter, RunsGiveWhatOneSampleAtATimeGives)
+{
+    for (int ringSize : { 37, 1000, 20011 })
+    {
+        juce::Random random(ringSize);
+        DelayLine line;
+        line.allocate(ringSize);
+        OneSampleModel model(ringSize);
+
+        for (int block = 0; block < 3000; ++block)
+        {
+            if (random.nextInt(4) == 0)
+            {
+                const int delay = random.nextInt(8) == 0 ? ringSize : random.nextInt(ringSize + 1);
+                line.setPendingDelay(delay);
+                model.pending = delay;
+            }
+            const int pick = random.nextInt(10);
+            const int n = pick == 0 ? 0 : pick == 1 ? 1 : pick == 2 ? ringSize + random.nextInt(300) : random.nextInt(600);
+            std::vector<float> samples((size_t) n);
+            for (auto& x : samples)
+                x = random.nextFloat() * 2.0f - 1.0f;
+            auto expected = samples;
+            line.process(samples.data(), n);
+            model.process(expected.data(), n);
+
+            for (int i = 0; i < n; ++i)
+                ASSERT_NEAR(samples[(size_t) i], expected[(size_t) i], 1.0e-6f)
+                    << "ring " << ringSize << ", block " << block << ", sample " << i;
+            ASSERT_EQ(line.getDelayA(), model.delayA) << "ring " << ringSize << ", block " << block;
+            ASSERT_EQ(line.getDelayB(), model.delayB) << "ring " << ringSize << ", block " << block;
+            ASSERT_EQ(line.getFadePosition(), model.fade) << "ring " << ringSize << ", block " << block;
+            ASSERT_EQ(line.getPendingDelay(), model.pending) << "ring " << ringSize << ", block " << block;
+        }
+    }
+}
+
 TEST(CDelayDoubleBufferFilter, UnallocatedLinePassesTheSignal)
 {
     DelayLine line;

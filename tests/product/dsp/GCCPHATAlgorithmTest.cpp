@@ -151,3 +151,28 @@ TEST(GCCPHATAlgorithm, WithoutUsableInputThereIsNoCorrelation)
     EXPECT_EQ(gccPhat.performGCCPHAT(noise.data(), noise.data()).lag, 0);
     EXPECT_GT(gccPhat.performGCCPHAT(noise.data(), noise.data()).peak, 0.9f);
 }
+
+// The alignment keeps one stretch's spectrum and correlates it with many:
+// every pair must come out bit for bit as a fresh performGCCPHAT of it.
+TEST(GCCPHATAlgorithm, StoredSpectraCorrelateAsFreshTransforms)
+{
+    const auto source = DspTestSignals::whiteNoise(90000, 3);
+    GCCPHATAlgorithm gccPhat(kAlignmentFftSize);
+    auto first = gccPhat.makeSpectrum();
+    auto second = gccPhat.makeSpectrum();
+    ASSERT_TRUE(gccPhat.transformFirst(source.data() + 20000, *first));
+
+    for (int offset : { 20000, 20300, 18000, 26144 })
+    {
+        ASSERT_TRUE(gccPhat.transformSecond(source.data() + offset, *second));
+        const auto stored = gccPhat.correlate(*first, *second);
+        const auto fresh = gccPhat.performGCCPHAT(source.data() + 20000, source.data() + offset);
+        EXPECT_EQ(stored.lag, fresh.lag) << offset;
+        EXPECT_EQ(stored.inverted, fresh.inverted) << offset;
+        EXPECT_EQ(stored.peak, fresh.peak) << offset;
+        EXPECT_EQ(stored.lag, 20000 - offset) << offset;   // the second stretch starts later, so the content comes earlier in it
+    }
+
+    // A stretch the pool cannot serve (none given) is refused, not transformed.
+    EXPECT_FALSE(gccPhat.transformFirst(nullptr, *first));
+}
