@@ -52,7 +52,17 @@ void TaJuceProcessorBase::initPersistentParam(juce::String key, int index, float
     auto& slot = getParam(index);
     slot.defaultValue = defaultValue;
     float stored = 0.0f;
-    slot.value = TaJucePersistentStorage::QueryStoredPluginFloat(key, stored) ? stored : defaultValue;
+    if (TaJucePersistentStorage::QueryStoredPluginParamValue(key, stored))
+    {
+        slot.value = stored;
+        return;
+    }
+
+    slot.value = defaultValue;
+    // A stored number no parameter can take (logged by the query) is replaced
+    // by the default, so later instances read a sound value.
+    if (TaJucePersistentStorage::QueryStoredPluginFloat(key, stored))
+        TaJucePersistentStorage::StorePluginFloat(key, defaultValue);
 }
 
 void TaJuceProcessorBase::initTransientParam(juce::String name, int index, float defaultValue)
