@@ -32,6 +32,7 @@ public:
     bool isParameterAutomatable(int index) const override;
     bool isMetaParameter(int index) const override;
     juce::String getParameterTextForValue(int index, float value) override;
+    bool getParameterValueForText(int index, const juce::String& text, float& value) override;
 
     juce::String getParameterIdName(int index) override;
     int getParameterIdFromName(juce::String id) override;
