@@ -166,6 +166,12 @@ private:
     // if it is free; otherwise the 50 ms timer does the work.
     void runPendingGroupWork();
 
+    // Updates the targets from the parameters as they are once every thread's
+    // change has landed (see parameterChanged).
+    void followDelayAndPolarityParams();
+    // Counts changes to bypass, delay and polarity (and program switches).
+    std::atomic<juce::uint32> m_nDelayPolarityGeneration { 0 };
+
     TaJuceObserverLevelMeter::Ptr levelMeters[2];
     juce::AudioBuffer<float> captureBuffer;
     AlignmentCalculator alignmentCalculator;

@@ -361,7 +361,9 @@ protected:
     int m_nNumPrograms = knNumProgramSets;
     int m_nNumFactoryPrograms = 0;
     int m_nNumUserPrograms = 0;
-    int m_nCurrentProgram = 0;
+    // Read by the audio thread on every parameter access while a restore on
+    // the message thread may switch it.
+    std::atomic<int> m_nCurrentProgram { 0 };
     SParamSet m_programs[knNumProgramSets];
     SParamSet m_transientParams;
     SParamSet m_persistentParams;

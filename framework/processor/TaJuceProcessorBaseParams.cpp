@@ -13,7 +13,8 @@
 //==============================================================================
 int TaJuceProcessorBase::currentProgramSlotIndex() const noexcept
 {
-    return (m_nCurrentProgram < 0 || m_nCurrentProgram >= knNumProgramSets) ? 0 : m_nCurrentProgram;
+    const int program = m_nCurrentProgram.load(std::memory_order_relaxed);
+    return (program < 0 || program >= knNumProgramSets) ? 0 : program;
 }
 
 SParamSet& TaJuceProcessorBase::getProgramSet(int program)
