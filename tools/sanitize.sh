@@ -21,7 +21,8 @@ build_and_test() {
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" \
         -DCMAKE_C_FLAGS="$flags -fno-omit-frame-pointer" \
-        -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" >/dev/null
+        -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
+        -DCORVANE_TEST_TIMEOUT=1800 >/dev/null
     cmake --build "$dir" -j"$JOBS"
 }
 
