@@ -27,7 +27,9 @@
 #endif
 
 #if CORVANE_COUNT_THROUGH_SANITIZER
-    #include <sanitizer/allocator_interface.h>
+// The sanitizers' runtime has it; GCC ships no header that declares it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
+                                                         void (*freeHook)(const volatile void*));
 #else
 extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);
