@@ -1,25 +1,39 @@
-# The one change the framework needs inside JUCE: the VST3 edit controller
-# hands its saved state to the processor (JUCE's controller ignores it). The
-# packaged module stays untouched; configure copies it into the build tree,
-# edits the copy and compiles the VST3 wrapper from there.
-set(CORVANE_PATCHED_CLIENT "${CMAKE_BINARY_DIR}/patched-juce/juce_audio_plugin_client")
-file(REMOVE_RECURSE "${CORVANE_PATCHED_CLIENT}")
-file(COPY "${JUCE_MODULES_DIR}/juce_audio_plugin_client" DESTINATION "${CMAKE_BINARY_DIR}/patched-juce")
+# Changes the framework needs inside JUCE's VST3 wrapper. The packaged modules
+# stay untouched; configure copies the plug-in client module (and the one
+# header of the processors module the wrapper needs changed) into the build
+# tree, edits the copies and compiles the VST3 wrapper from there.
+#
+# Each patch names what it mends and needs its anchor exactly once: a JUCE
+# version that changed (or already fixed) the code stops the configure step
+# instead of being patched twice or in the wrong place.
+set(CORVANE_PATCHED_JUCE "${CMAKE_BINARY_DIR}/patched-juce")
+set(CORVANE_PATCHED_CLIENT "${CORVANE_PATCHED_JUCE}/juce_audio_plugin_client")
+file(REMOVE_RECURSE "${CORVANE_PATCHED_JUCE}")
+file(COPY "${JUCE_MODULES_DIR}/juce_audio_plugin_client" DESTINATION "${CORVANE_PATCHED_JUCE}")
+file(COPY "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
+     DESTINATION "${CORVANE_PATCHED_JUCE}/juce_audio_processors/format_types")
 
-set(wrapper "${CORVANE_PATCHED_CLIENT}/VST3/juce_VST3_Wrapper.cpp")
-file(READ "${wrapper}" text)
-
-function(corvane_patch_once anchor replacement)
+# mode INSERT puts replacement before the anchor, REPLACE puts it instead.
+function(corvane_patch_once what mode anchor replacement)
     string(FIND "${text}" "${anchor}" first)
     string(FIND "${text}" "${anchor}" last REVERSE)
     if(first EQUAL -1 OR NOT first EQUAL last)
-        message(FATAL_ERROR "JUCE's VST3 wrapper changed: cannot place the controller-state hook")
+        message(FATAL_ERROR "JUCE's code changed: cannot place the patch that ${what} (its anchor is missing or not unique)")
     endif()
-    string(REPLACE "${anchor}" "${replacement}${anchor}" patched "${text}")
+    if(mode STREQUAL "INSERT")
+        string(REPLACE "${anchor}" "${replacement}${anchor}" patched "${text}")
+    else()
+        string(REPLACE "${anchor}" "${replacement}" patched "${text}")
+    endif()
     set(text "${patched}" PARENT_SCOPE)
 endfunction()
 
-corvane_patch_once("class JuceVST3EditController : public Vst::EditController,"
+#-------------------------------------------------------------------------------
+set(wrapper "${CORVANE_PATCHED_CLIENT}/VST3/juce_VST3_Wrapper.cpp")
+file(READ "${wrapper}" text)
+
+corvane_patch_once("hands the edit controller's saved state to the processor" INSERT
+"class JuceVST3EditController : public Vst::EditController,"
 "} // namespace juce
 
 // Defined by the framework: passes a controller state to the processor.
@@ -30,7 +44,8 @@ namespace juce
 
 ")
 
-corvane_patch_once("    tresult PLUGIN_API setComponentState (IBStream* stream) override"
+corvane_patch_once("hands the edit controller's saved state to the processor" INSERT
+"    tresult PLUGIN_API setComponentState (IBStream* stream) override"
 "    tresult PLUGIN_API setState (IBStream* state) override
     {
         if (state == nullptr)
@@ -53,7 +68,50 @@ corvane_patch_once("    tresult PLUGIN_API setComponentState (IBStream* stream) 
     }
 
 ")
+corvane_patch_once("stops a damaged private-data size in a saved state from wrapping the state size around" REPLACE
+"                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);
+                size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);
+
+                if (privateDataSize > 0)
+                    setJucePrivateStateInformation (buffer + size, static_cast<int> (privateDataSize));
+
+                size -= sizeof (uint64);"
+"                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);
+
+                // Bytes in front of the size field; the private data and its
+                // leading zero word must fit in them.
+                const auto available = size - jucePrivDataIdentifierSize - sizeof (uint64);
+
+                if (available < sizeof (uint64) || privateDataSize > available - sizeof (uint64)
+                    || privateDataSize > (uint64) std::numeric_limits<int>::max())
+                {
+                    Logger::writeToLog (\"Host state: the wrapper's trailer claims \" + String (privateDataSize)
+                                        + \" bytes of private data in a state of \" + String (sizeAsInt)
+                                        + \" bytes; the trailer is ignored\");
+                    size = available;
+                }
+                else
+                {
+                    size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);
+
+                    if (privateDataSize > 0)
+                        setJucePrivateStateInformation (buffer + size, static_cast<int> (privateDataSize));
+
+                    size -= sizeof (uint64);
+                }")
+
+corvane_patch_once("compiles the wrapper against the patched copy of juce_VST3Common.h" REPLACE
+"#include <juce_audio_processors/format_types/juce_VST3Common.h>"
+"#include \"../../juce_audio_processors/format_types/juce_VST3Common.h\"")
 file(WRITE "${wrapper}" "${text}")
+
+#-------------------------------------------------------------------------------
+set(common "${CORVANE_PATCHED_JUCE}/juce_audio_processors/format_types/juce_VST3Common.h")
+file(READ "${common}" text)
+corvane_patch_once("stops the wrapper copying each input bus's channel mapping (a heap allocation) on every block" REPLACE
+"            const auto mapping = map[busIndex];"
+"            const auto& mapping = map[busIndex];")
+file(WRITE "${common}" "${text}")
 
 get_target_property(client_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
 list(TRANSFORM client_sources REPLACE "^.*/juce_audio_plugin_client_VST3\\.cpp$"

@@ -57,7 +57,9 @@ target_link_libraries(Corvane
         juce::juce_gui_extra
         juce::juce_opengl
     PUBLIC
+        ${FFTW3_THREADS_LIBRARY}
         PkgConfig::FFTW3
+        Threads::Threads
         PkgConfig::CODECS
         juce::juce_recommended_config_flags)
 

@@ -1,6 +1,7 @@
 #include "product/CorvaneProcessor.h"
 
 #include "framework/processor/TaJucePresetFileBrowser.h"
+#include "framework/processor/TaJuceTimecode.h"
 #include "product/CorvaneEditor.h"
 #include "product/CorvaneRegistry.h"
 
@@ -151,6 +152,68 @@ juce::String CorvaneProcessor::getParameterTextForValue(int index, float v)
         case GroupReference:
             return onOff(v);
         default: return juce::String(v, 2);
+    }
+}
+
+bool CorvaneProcessor::getParameterValueForText(int index, const juce::String& typed, float& value)
+{
+    const auto text = typed.trim();
+    if (text.isEmpty())
+        return false;
+
+    // Codes travel as n/1000; a name is found among the texts the codes show.
+    auto findCode = [&](int first, int last, auto nameOf) {
+        for (int code = first; code <= last; ++code)
+            if (nameOf(code).equalsIgnoreCase(text))
+            {
+                value = (float) code / 1000.0f;
+                return true;
+            }
+        return false;
+    };
+    auto isNumber = [&] { return text.containsOnly("0123456789.+-eE") && text.containsAnyOf("0123456789"); };
+
+    switch (index)
+    {
+        case Routing:
+            return findCode(0, TaJuceChannelUser::numRoutings - 1, [](int r) { return TaJuceChannelUser::getRoutingName(r, false); })
+                   || findCode(0, TaJuceChannelUser::numRoutings - 1, [](int r) { return TaJuceChannelUser::getRoutingName(r, true); })
+                   || findCode(TaJuceChannelUser::routingAuto, TaJuceChannelUser::routingUnset,
+                               [](int r) { return TaJuceChannelUser::getRoutingName(r, false); });
+        case TimecodeFramerate:
+            return findCode(0, numFrameRates - 1, [](int rate) { return getFrameRateName(rate); });
+        case ParamMapVersion:
+        {
+            if (! isNumber())
+                return false;
+            const double version = text.getDoubleValue();
+            if (! (version >= 0.0 && version <= 1000.0))
+                return false;
+            value = (float) std::nearbyint(version) / 1000.0f;
+            return true;
+        }
+        case DelayAmountL:
+        case DelayAmountR:
+        {
+            // Whole samples, as the text shows them.
+            if (! isNumber())
+                return false;
+            const double samples = text.getDoubleValue();
+            if (! std::isfinite(samples))
+                return false;
+            value = (float) (juce::jlimit(0.0, (double) kMaxDelaySamples, std::nearbyint(samples)) / kMaxDelaySamples);
+            return true;
+        }
+        case Bypass: case BypassL: case BypassR: case PolarityL: case PolarityR:
+            if (text.equalsIgnoreCase("On"))
+                value = 1.0f;
+            else if (text.equalsIgnoreCase("Off"))
+                value = 0.0f;
+            else
+                return false;
+            return true;
+        default:
+            return false;
     }
 }
 

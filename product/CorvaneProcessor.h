@@ -32,6 +32,7 @@ public:
     bool isParameterAutomatable(int index) const override;
     bool isMetaParameter(int index) const override;
     juce::String getParameterTextForValue(int index, float value) override;
+    bool getParameterValueForText(int index, const juce::String& text, float& value) override;
 
     juce::String getParameterIdName(int index) override;
     int getParameterIdFromName(juce::String id) override;
@@ -164,6 +165,12 @@ private:
     // Group logic reached from the audio thread takes the registry lock only
     // if it is free; otherwise the 50 ms timer does the work.
     void runPendingGroupWork();
+
+    // Updates the targets from the parameters as they are once every thread's
+    // change has landed (see parameterChanged).
+    void followDelayAndPolarityParams();
+    // Counts changes to bypass, delay and polarity (and program switches).
+    std::atomic<juce::uint32> m_nDelayPolarityGeneration { 0 };
 
     TaJuceObserverLevelMeter::Ptr levelMeters[2];
     juce::AudioBuffer<float> captureBuffer;

@@ -14,6 +14,26 @@ CorvaneRegistry& registry()
 }
 }
 
+// Any thread. The audio thread (host automation) and the message thread (a
+// restored state switching programs) both set the targets; a thread that read
+// the parameters before another thread's change could otherwise write its
+// stale targets last, and they would stay until the next change. Each call
+// announces its change, and a call that sees a newer announcement after
+// writing reads the parameters again, so the last write always follows the
+// latest values. Lock-free: it repeats only while changes keep coming.
+void CorvaneProcessor::followDelayAndPolarityParams()
+{
+    auto generation = m_nDelayPolarityGeneration.fetch_add(1) + 1;
+    for (;;)
+    {
+        updateDelayAndPolarityFilters();
+        const auto now = m_nDelayPolarityGeneration.load();
+        if (now == generation)
+            return;
+        generation = now;
+    }
+}
+
 void CorvaneProcessor::parameterChanged(int index)
 {
     auto& slot = getParam(index);
@@ -22,7 +42,7 @@ void CorvaneProcessor::parameterChanged(int index)
     // change stores each value over the program's own, so "unchanged" here
     // can still mean "different from what the audio path has".
     if (index >= Bypass && index <= PolarityR)
-        updateDelayAndPolarityFilters();
+        followDelayAndPolarityParams();
 
     if (slot.value == slot.previousValue)
         return;

@@ -1,6 +1,7 @@
 #include "framework/platform/TaJucePreferencesStore.h"
 
 #include "framework/platform/TaJucePlatform.h"
+#include "framework/processor/TaJuceSafeXml.h"
 
 #include <cerrno>
 #include <cstring>
@@ -19,6 +20,9 @@ const char* const kszValue = "value";
 const char* const kszString = "string";
 const char* const kszBinary = "binary";
 const char* const kszInteger = "integer";
+
+// A settings file holds a few dozen entries; far more is not one of ours.
+constexpr juce::int64 knMaxFileBytes = 4 * 1024 * 1024;
 
 // Serialises read-modify-write cycles of every domain within this process.
 juce::CriticalSection& getWriteLock()
@@ -76,11 +80,20 @@ private:
 // mix the old file with the new one. False with an empty error: no file.
 bool readWholeFile(const juce::File& file, juce::MemoryBlock& bytes, juce::String& error)
 {
-    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking open: a FIFO put in the file's place must not stall the reader.
+    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
     {
         if (errno != ENOENT)
             error = "it cannot be opened: " + describeErrno();
+        return false;
+    }
+
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        error = "it is not a regular file";
         return false;
     }
 
@@ -94,6 +107,9 @@ bool readWholeFile(const juce::File& file, juce::MemoryBlock& bytes, juce::Strin
         if (nRead < 0)
             error = "it cannot be read: " + describeErrno();
         if (nRead <= 0)
+            break;
+        // One byte over the limit is enough for the parser to refuse the file.
+        if ((juce::int64) out.getDataSize() > knMaxFileBytes)
             break;
         out.write(buffer, (size_t) nRead);
     }
@@ -157,27 +173,12 @@ TaJucePreferencesStore::Loaded TaJucePreferencesStore::load() const
 
     result.eState = Loaded::EState::damaged;
 
-    auto* pText = static_cast<const char*>(bytes.getData());
-    auto nSize = bytes.getSize();
-    if (nSize >= 3 && juce::CharPointer_UTF8::isByteOrderMark(pText))
-    {
-        pText += 3;
-        nSize -= 3;
-    }
-
-    if (nSize == 0 || !juce::CharPointer_UTF8::isValidString(pText, (int) nSize))
-    {
-        result.strError = nSize == 0 ? "it is empty" : "it is not UTF-8 text";
-        return result;
-    }
-
-    juce::XmlDocument document(juce::String::fromUTF8(pText, (int) nSize));
-    auto xml = document.getDocumentElement();
+    // The same checked reader as host state and preset files: the file is
+    // outside input, and JUCE's parser can hang or overrun on damaged text.
+    auto xml = TaJuceSafeXml::parseUtf8Unlogged(bytes.getData(), (juce::int64) bytes.getSize(), knMaxFileBytes,
+                                                result.strError);
     if (xml == nullptr)
-    {
-        result.strError = document.getLastParseError().isNotEmpty() ? document.getLastParseError() : juce::String("it is not XML");
         return result;
-    }
 
     if (!xml->hasTagName(kszRootTag))
     {

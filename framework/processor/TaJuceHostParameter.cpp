@@ -40,6 +40,13 @@ juce::String TaJuceHostParameter::getText(float value, int maximumStringLength) 
     return m_owner.getParameterTextForValue(m_nIndex, value).substring(0, maximumStringLength);
 }
 
+float TaJuceHostParameter::getValueForText(const juce::String& text) const
+{
+    // Text that names no value leaves the parameter where it is.
+    float value = 0.0f;
+    return m_owner.getParameterValueForText(m_nIndex, text, value) ? value : getValue();
+}
+
 int TaJuceHostParameter::getNumSteps() const
 {
     return m_owner.getParameterNumSteps(m_nIndex);

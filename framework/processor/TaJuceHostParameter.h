@@ -19,6 +19,7 @@ public:
     float getDefaultValue() const override;
     juce::String getName(int maximumStringLength) const override;
     juce::String getText(float value, int maximumStringLength) const override;
+    float getValueForText(const juce::String& text) const override;
     int getNumSteps() const override;
     bool isDiscrete() const override;
     bool isAutomatable() const override;

@@ -79,6 +79,23 @@ bool TaJucePersistentStorage::QueryStoredPluginFloat(const juce::String& key, fl
     return true;
 }
 
+bool TaJucePersistentStorage::QueryStoredPluginParamValue(const juce::String& key, float& value)
+{
+    float stored = 0.0f;
+    if (!QueryStoredPluginFloat(key, stored))
+        return false;
+
+    if (!(stored >= 0.0f && stored <= 1.0f))
+    {
+        juce::Logger::writeToLog("Per-user settings: the stored value of \"" + key + "\" (" + juce::String(stored)
+                                 + ") is not a parameter value in 0..1; the default is used");
+        return false;
+    }
+
+    value = stored;
+    return true;
+}
+
 bool TaJucePersistentStorage::StorePluginString(const juce::String& key, const juce::String& value)
 {
     return openStore().writeString(key, value);

@@ -34,6 +34,11 @@ public:
     // little-endian IEEE-754 float, the form every framework writer uses.
     static bool QueryStoredPluginFloat(const juce::String& key, float& value);
 
+    // The same for a stored parameter value: true only when the float is
+    // finite and in 0..1. Another stored number (the file is hand-editable
+    // and may be damaged) is logged and treated as absent.
+    static bool QueryStoredPluginParamValue(const juce::String& key, float& value);
+
     // Each writer returns false (and logs why) when the value could not be stored.
     static bool StorePluginString(const juce::String& key, const juce::String& value);
     static bool StorePluginBinary(const juce::String& key, const void* pData, int nNumBytes);

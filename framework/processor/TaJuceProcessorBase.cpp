@@ -63,7 +63,7 @@ TaJuceProcessorBase::TaJuceProcessorBase()
     TaJuceAppLog::addUser(getPluginShortName(-1), getPluginVersionString(), wrapperType);
 
     float persistentVersion = 0.0f;
-    if (TaJucePersistentStorage::QueryStoredPluginFloat("PersistentParamMapVersion", persistentVersion)
+    if (TaJucePersistentStorage::QueryStoredPluginParamValue("PersistentParamMapVersion", persistentVersion)
         && persistentVersion != 1.0f)
         m_bPersistentParamMapVersionStored = true;
 }

@@ -105,6 +105,9 @@ public:
     // Display text of a parameter at a given normalised value (the host asks
     // for texts of values other than the current one).
     virtual juce::String getParameterTextForValue(int index, float value) = 0;
+    // The reverse, for text a host sends (a typed value): false when the text
+    // names no value of the parameter.
+    virtual bool getParameterValueForText(int index, const juce::String& text, float& value) = 0;
 
     virtual void runDebugChecks() {}
     virtual int getNumPersitentParameters() { return m_nNumPersistentParams; }
@@ -358,7 +361,9 @@ protected:
     int m_nNumPrograms = knNumProgramSets;
     int m_nNumFactoryPrograms = 0;
     int m_nNumUserPrograms = 0;
-    int m_nCurrentProgram = 0;
+    // Read by the audio thread on every parameter access while a restore on
+    // the message thread may switch it.
+    std::atomic<int> m_nCurrentProgram { 0 };
     SParamSet m_programs[knNumProgramSets];
     SParamSet m_transientParams;
     SParamSet m_persistentParams;

@@ -13,7 +13,8 @@
 //==============================================================================
 int TaJuceProcessorBase::currentProgramSlotIndex() const noexcept
 {
-    return (m_nCurrentProgram < 0 || m_nCurrentProgram >= knNumProgramSets) ? 0 : m_nCurrentProgram;
+    const int program = m_nCurrentProgram.load(std::memory_order_relaxed);
+    return (program < 0 || program >= knNumProgramSets) ? 0 : program;
 }
 
 SParamSet& TaJuceProcessorBase::getProgramSet(int program)
@@ -52,7 +53,17 @@ void TaJuceProcessorBase::initPersistentParam(juce::String key, int index, float
     auto& slot = getParam(index);
     slot.defaultValue = defaultValue;
     float stored = 0.0f;
-    slot.value = TaJucePersistentStorage::QueryStoredPluginFloat(key, stored) ? stored : defaultValue;
+    if (TaJucePersistentStorage::QueryStoredPluginParamValue(key, stored))
+    {
+        slot.value = stored;
+        return;
+    }
+
+    slot.value = defaultValue;
+    // A stored number no parameter can take (logged by the query) is replaced
+    // by the default, so later instances read a sound value.
+    if (TaJucePersistentStorage::QueryStoredPluginFloat(key, stored))
+        TaJucePersistentStorage::StorePluginFloat(key, defaultValue);
 }
 
 void TaJuceProcessorBase::initTransientParam(juce::String name, int index, float defaultValue)

@@ -188,8 +188,11 @@ bool TaJuceProcessorBase::restoreDefaultParams()
     for (int i = 0; i < getNumParameters(); ++i)
     {
         float value = 0.0f;
-        if (TaJucePersistentStorage::QueryStoredPluginFloat(kszDefaultKeyPrefix + getParameterName(i), value)
-            && value != kfNoStoredDefault && std::isfinite(value))
+        float stored = 0.0f;
+        // The marker of "no default" is not a parameter value: only it passes unlogged.
+        if (TaJucePersistentStorage::QueryStoredPluginFloat(kszDefaultKeyPrefix + getParameterName(i), stored)
+            && stored != kfNoStoredDefault
+            && TaJucePersistentStorage::QueryStoredPluginParamValue(kszDefaultKeyPrefix + getParameterName(i), value))
         {
             applied = true;
             setParam(i, value, true, false);

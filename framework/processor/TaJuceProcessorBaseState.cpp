@@ -22,6 +22,14 @@ class ShowOldVersionMessage : public juce::CallbackMessage
 public:
     void messageCallback() override
     {
+        // A headless render, a scanner or a batch job has no screen to put a
+        // box on (JUCE's alert window would crash without one): the log line
+        // written when the state was read is all they get.
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            return;
+        if (s_bOldVersionMessageShown.exchange(true))
+            return;
+
         juce::NativeMessageBox::showMessageBoxAsync(
             juce::MessageBoxIconType::WarningIcon, "WARNING",
             "This session was saved with a newer version of " + getPluginShortName(-1)
@@ -298,8 +306,13 @@ void TaJuceProcessorBase::checkParamMapVersionCompatibility()
             performParamMappingToNextVersion(v);
         setParam(index, (float) juce::jmin(code, 1000) / 1000.0f, true, false);
     }
-    else if (! s_bOldVersionMessageShown.exchange(true))
+    else
     {
-        (new ShowOldVersionMessage())->post();
+        juce::Logger::writeToLog("Host state: saved by a newer version of " + getPluginShortName(-1)
+                                 + " (parameter map " + juce::String(loaded) + ", this version reads "
+                                 + juce::String(code) + "); saving it here may lose session data");
+        // The box belongs to the message thread, whichever thread restores the state.
+        if (! s_bOldVersionMessageShown.load())
+            (new ShowOldVersionMessage())->post();
     }
 }

@@ -167,15 +167,24 @@ juce::String TaJuceSafeXml::checkStructure(const char* text, size_t size)
 std::unique_ptr<juce::XmlElement> TaJuceSafeXml::parseUtf8(const void* data, juce::int64 size, juce::int64 maxBytes,
                                                            const juce::String& context)
 {
+    juce::String error;
+    auto xml = parseUtf8Unlogged(data, size, maxBytes, error);
+    if (xml == nullptr)
+        juce::Logger::writeToLog(context + ": " + error);
+    return xml;
+}
+
+std::unique_ptr<juce::XmlElement> TaJuceSafeXml::parseUtf8Unlogged(const void* data, juce::int64 size,
+                                                                   juce::int64 maxBytes, juce::String& error)
+{
     if (data == nullptr || size <= 0)
     {
-        juce::Logger::writeToLog(context + ": empty, nothing to read");
+        error = "empty, nothing to read";
         return nullptr;
     }
     if (size > maxBytes)
     {
-        juce::Logger::writeToLog(context + ": refused, " + juce::String(size) + " bytes is more than the "
-                                 + juce::String(maxBytes) + " allowed");
+        error = "refused, " + juce::String(size) + " bytes is more than the " + juce::String(maxBytes) + " allowed";
         return nullptr;
     }
 
@@ -192,21 +201,21 @@ std::unique_ptr<juce::XmlElement> TaJuceSafeXml::parseUtf8(const void* data, juc
     juce::String text;
     if (! utf8ToString(bytes, length, text))
     {
-        juce::Logger::writeToLog(context + ": refused, the text is not valid UTF-8");
+        error = "refused, the text is not valid UTF-8";
         return nullptr;
     }
 
     const auto why = checkStructure(bytes, length);
     if (why.isNotEmpty())
     {
-        juce::Logger::writeToLog(context + ": refused, it holds " + why);
+        error = "refused, it holds " + why;
         return nullptr;
     }
 
     juce::XmlDocument document(text);
     auto xml = document.getDocumentElement();
     if (xml == nullptr)
-        juce::Logger::writeToLog(context + ": not XML (" + document.getLastParseError() + ")");
+        error = "not XML (" + document.getLastParseError() + ")";
     return xml;
 }
 

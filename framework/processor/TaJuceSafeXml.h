@@ -2,8 +2,8 @@
 
 #include <JuceHeader.h>
 
-// Reads XML that comes from outside the plug-in: host state chunks and preset
-// files. Such bytes may be damaged, truncated or hostile, so before JUCE's
+// Reads XML that comes from outside the plug-in: host state chunks, preset
+// files and the per-user settings files. Such bytes may be damaged, truncated or hostile, so before JUCE's
 // parser sees them they are checked for valid UTF-8 (JUCE's decoder trusts
 // its input and can read past the end of a bad sequence), for a size limit,
 // for document-type declarations (the parser would expand their entities and
@@ -23,6 +23,11 @@ public:
     // NUL byte ends the text. maxBytes limits the text size.
     static std::unique_ptr<juce::XmlElement> parseUtf8(const void* data, juce::int64 size, juce::int64 maxBytes,
                                                        const juce::String& context);
+
+    // The same without a log line: why the text was refused goes to error.
+    // For readers that run often and report a damaged file once.
+    static std::unique_ptr<juce::XmlElement> parseUtf8Unlogged(const void* data, juce::int64 size,
+                                                               juce::int64 maxBytes, juce::String& error);
 
     // Reads and parses a file of at most maxBytes.
     static std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file, juce::int64 maxBytes,

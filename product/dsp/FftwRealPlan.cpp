@@ -1,10 +1,28 @@
 #include "product/dsp/FftwRealPlan.h"
 
+namespace
+{
+// The pool's own lock keeps this plug-in's planning in order, but libfftw3 is
+// one shared library in the host process: another plug-in may plan or destroy
+// a plan at the same moment. FFTW's threads library puts its planner under a
+// lock of its own; once per process, before the first plan.
+void makePlannerThreadSafe()
+{
+    static const bool s_bDone = [] {
+        fftw_make_planner_thread_safe();
+        return true;
+    }();
+    (void) s_bDone;
+}
+} // namespace
+
 FftwRealPlan::FftwRealPlan(int length)
     : m_nLength(length)
 {
     if (length < 2)
         return;
+
+    makePlannerThreadSafe();
 
     // Planning needs arrays of the alignment the transforms will use later.
     // FFTW_ESTIMATE does not touch them and plans in microseconds, so a length's

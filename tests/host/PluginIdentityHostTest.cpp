@@ -70,6 +70,9 @@ TEST_F(PluginIdentityHostTest, HostSeesTheParameterTableAndNamedPrograms)
     EXPECT_EQ(params[6]->getText(0.5f, 100), "120000");
     EXPECT_EQ(params[4]->getText(1.0f, 100), "On");
     EXPECT_EQ(params[4]->getText(0.0f, 100), "Off");
+    // And the way back, as a host's typed value arrives.
+    EXPECT_FLOAT_EQ(params[6]->getValueForText("120000"), 0.5f);
+    EXPECT_FLOAT_EQ(params[8]->getValueForText("On"), 1.0f);
     EXPECT_EQ(params[3]->getNumSteps(), 2);
 
     ASSERT_EQ(plugin->getNumPrograms(), 46);

@@ -45,7 +45,7 @@ std::unique_ptr<juce::AudioPluginInstance> Vst3TestHost::createInstanceOf(const 
     return m_format.createInstanceFromDescription(*types[0], sampleRate, blockSize, error);
 }
 
-juce::MemoryBlock Vst3TestHost::pluginOwnState(juce::AudioPluginInstance& instance)
+juce::MemoryBlock Vst3TestHost::componentState(juce::AudioPluginInstance& instance)
 {
     juce::MemoryBlock hostState;
     instance.getStateInformation(hostState);
@@ -57,6 +57,29 @@ juce::MemoryBlock Vst3TestHost::pluginOwnState(juce::AudioPluginInstance& instan
         ADD_FAILURE() << "no component state";
         return {};
     }
+    return component;
+}
+
+bool Vst3TestHost::setComponentState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& componentBytes)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation(hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int) hostState.getSize());
+    auto* component = xml != nullptr ? xml->getChildByName("IComponent") : nullptr;
+    if (component == nullptr)
+        return false;
+
+    component->deleteAllTextElements();
+    component->addTextElement(componentBytes.toBase64Encoding());
+    juce::MemoryBlock newState;
+    juce::AudioProcessor::copyXmlToBinary(*xml, newState);
+    instance.setStateInformation(newState.getData(), (int) newState.getSize());
+    return true;
+}
+
+juce::MemoryBlock Vst3TestHost::pluginOwnState(juce::AudioPluginInstance& instance)
+{
+    const auto component = componentState(instance);
 
     // Trailer: 8 zero bytes, private data, its 64-bit size, "JUCEPrivateData".
     const juce::String marker("JUCEPrivateData");
@@ -73,20 +96,8 @@ juce::MemoryBlock Vst3TestHost::pluginOwnState(juce::AudioPluginInstance& instan
 
 bool Vst3TestHost::setPluginOwnState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& ownState)
 {
-    juce::MemoryBlock hostState;
-    instance.getStateInformation(hostState);
-    auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int) hostState.getSize());
-    auto* component = xml != nullptr ? xml->getChildByName("IComponent") : nullptr;
-    if (component == nullptr)
-        return false;
-
     // Without JUCE's private-data trailer the wrapper hands every byte to the plug-in.
-    component->deleteAllTextElements();
-    component->addTextElement(ownState.toBase64Encoding());
-    juce::MemoryBlock newState;
-    juce::AudioProcessor::copyXmlToBinary(*xml, newState);
-    instance.setStateInformation(newState.getData(), (int) newState.getSize());
-    return true;
+    return setComponentState(instance, ownState);
 }
 
 Vst3TestHost::StateParts Vst3TestHost::splitState(const juce::MemoryBlock& ownState)

@@ -37,6 +37,12 @@ public:
     // wrapped as the host wraps them. False when the host's state cannot be read.
     static bool setPluginOwnState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& ownState);
 
+    // Every byte the host stores for the plug-in's component, JUCE's
+    // private-data trailer included, and the way back through the host's
+    // restore path (false when the host's state cannot be read).
+    static juce::MemoryBlock componentState(juce::AudioPluginInstance& instance);
+    static bool setComponentState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& component);
+
     // The two parts of the plug-in's own state: the framework's XML text (from
     // the "VC2!" block) and the product's chunk text after it.
     struct StateParts

@@ -3,6 +3,9 @@
 //   0  host state block through setStateInformation
 //   1  preset file, made active with setCurrentlyActivePreset
 //   2  product chunk through setPluginSpecificStateInformation
+//   3  per-user settings file, read through the persistent storage as an
+//      instance reads it (stored parameters, stored defaults, strings,
+//      integers, bytes) and then written, which keeps a damaged file aside
 // After each input the processor must still be sound (every program value a
 // number in 0..1, a program index in range, a group and reference that
 // exist); anything else aborts, so libFuzzer keeps the input.
@@ -10,6 +13,8 @@
 // With CORVANE_FUZZ_WRITE_SEEDS=<folder> it writes one valid input per parser
 // there and exits: the seeds the run starts from.
 
+#include "framework/platform/TaJucePreferencesStore.h"
+#include "framework/processor/TaJucePersistentStorage.h"
 #include "framework/processor/TaJucePresetFileBrowser.h"
 #include "product/CorvaneProcessor.h"
 
@@ -42,6 +47,7 @@ struct Harness
         const auto folder = TaJucePresetFileBrowser::getUserBaseFolder(processor.get());
         folder.createDirectory();
         presetFile = folder.getChildFile("Fuzz.tvp");
+        settingsFile = TaJucePreferencesStore(TaJucePersistentStorage::getDomain()).getFile();
     }
 
     ~Harness() { juce::Logger::setCurrentLogger(nullptr); }
@@ -86,12 +92,20 @@ struct Harness
         juce::MemoryBlock chunk;
         processor->getPluginSpecificStateInformation(chunk);
         write("chunk", 2, chunk);
+
+        TaJucePersistentStorage::StorePluginFloat("PersistentParamMapVersion", 0.001f);
+        TaJucePersistentStorage::StorePluginFloat("TJDEFAULT Delay Slider 1", 0.5f);
+        TaJucePersistentStorage::StorePluginString("TJDEFAULT_PRESET_FILE", "Fuzz");
+        juce::MemoryBlock settings;
+        settingsFile.loadFileAsData(settings);
+        write("settings", 3, settings);
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
     QuietLogger quiet;
     std::unique_ptr<CorvaneProcessor> processor;
     juce::File presetFile;
+    juce::File settingsFile;
 };
 
 Harness* g_pHarness = nullptr;
@@ -116,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const juce::uint8* data, size_t size)
     auto& h = *g_pHarness;
     const auto* input = data + 1;
     const int inputSize = (int) size - 1;
-    switch (data[0] % 3)
+    switch (data[0] % 4)
     {
         case 0:
             h.processor->setStateInformation(input, inputSize);
@@ -128,9 +142,29 @@ extern "C" int LLVMFuzzerTestOneInput(const juce::uint8* data, size_t size)
                 h.presetFile.replaceWithData(input, (size_t) inputSize);
             h.processor->setCurrentlyActivePreset("", "Fuzz");
             break;
-        default:
+        case 2:
             h.processor->setPluginSpecificStateInformation(input, inputSize);
             break;
+        default:
+        {
+            h.settingsFile.getParentDirectory().createDirectory();
+            h.settingsFile.replaceWithData(input, (size_t) inputSize);
+            float value = 0.0f;
+            int number = 0;
+            int numBytes = 0;
+            if (TaJucePersistentStorage::QueryStoredPluginParamValue("PersistentParamMapVersion", value)
+                && ! (value >= 0.0f && value <= 1.0f))
+                std::abort();
+            TaJucePersistentStorage::QueryStoredPluginString("TJDEFAULT_PRESET_FILE");
+            TaJucePersistentStorage::QueryStoredPluginInt("ShowDebugFeatures", &number);
+            TaJucePersistentStorage::QueryStoredPluginBinary("ExportSupport", &numBytes);
+            h.processor->restoreDefaultParams();
+            TaJucePersistentStorage::StorePluginFloat("Probe", 0.5f);
+            // Damaged files kept aside would pile up over a long run.
+            for (const auto& aside : h.settingsFile.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*.corrupt*"))
+                aside.deleteFile();
+            break;
+        }
     }
     h.checkSound();
     return 0;

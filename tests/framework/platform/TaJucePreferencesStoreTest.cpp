@@ -115,6 +115,11 @@ TEST_F(TaJucePreferencesStoreTest, DamagedFileIsReportedOnceReadAsEmptyAndKeptAs
         { "not UTF-8", bytesOf("\xff\xfe\x80garbage\xc3") },
         { "other root", bytesOf("<plist><dict/></plist>") },
         { "empty", juce::MemoryBlock() },
+        // JUCE's own parser loops for ever on a processing instruction followed by text.
+        { "processing instruction then text", bytesOf("<?pi x?>text") },
+        { "processing instruction inside", bytesOf("<preferences><?pi x?>text<entry key=\"kept\"/></preferences>") },
+        { "binary garbage", juce::MemoryBlock("\x00\x01<\x02\xff<preferences>\x7f\x00", 15) },
+        { "document type", bytesOf("<!DOCTYPE preferences [<!ENTITY a \"aaaa\">]><preferences/>") },
     };
 
     for (const auto& damage : damages)

@@ -102,6 +102,52 @@ TEST_F(ProcessorParamsTest, ParameterTexts)
     EXPECT_EQ(p.getParameterNumSteps(GroupReference), 3);
 }
 
+TEST_F(ProcessorParamsTest, HostTextsTurnBackIntoTheValuesTheyShow)
+{
+    auto& params = p.getParameters();
+    ASSERT_EQ(params.size(), 10);
+
+    // Text a host sends, and the value it stands for.
+    struct Case { int index; const char* text; float value; };
+    const Case cases[] = {
+        { DelayAmountL, "120000", 0.5f },
+        { DelayAmountR, "1", oneSample },
+        { DelayAmountL, " 2.5 ", 2.0f * oneSample },   // whole samples, halves to even
+        { DelayAmountR, "0", 0.0f },
+        { DelayAmountL, "999999", 1.0f },             // beyond the longest delay
+        { DelayAmountL, "-5", 0.0f },
+        { PolarityL, "On", 1.0f },
+        { PolarityR, "off", 0.0f },
+        { BypassL, "On", 1.0f },
+        { Bypass, "Off", 0.0f },
+        { TimecodeFramerate, "25 fps", 0.002f },
+        { TimecodeFramerate, "29.97 fps DF", 0.003f },
+        { Routing, TaJuceChannelUser::getRoutingName(1, false).toRawUTF8(), 0.001f },
+        { ParamMapVersion, "1", 0.001f },
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(params[c.index]->getValueForText(c.text), c.value) << c.index << " \"" << c.text << "\"";
+
+    // Text that names no value leaves the parameter where it is.
+    p.setParameter(PolarityL, 1.0f);
+    p.setParameter(DelayAmountL, 0.25f);
+    for (const char* text : { "", "maybe", "1e999", "nan", "twelve" })
+    {
+        EXPECT_EQ(params[PolarityL]->getValueForText(text), 1.0f) << text;
+        EXPECT_EQ(params[DelayAmountL]->getValueForText(text), 0.25f) << text;
+    }
+
+    // Every host parameter, both ways: the text of a value reads back as a
+    // value with the same text.
+    for (int index = 0; index < params.size(); ++index)
+        for (float v : { 0.0f, oneSample, 0.001f, 0.002f, 0.25f, 0.5f, 1.0f })
+        {
+            const auto text = params[index]->getText(v, 1024);
+            EXPECT_EQ(params[index]->getText(params[index]->getValueForText(text), 1024), text)
+                << "parameter " << index << " at " << v;
+        }
+}
+
 TEST_F(ProcessorParamsTest, AutomationRules)
 {
     for (int i : { 0, 1, 2 })
