@@ -1,0 +1,54 @@
+#include "product/TavikCorvaneLogo.h"
+
+#include "framework/gui/TaOglComponent.h"
+#include "product/CorvanePalette.h"
+
+namespace
+{
+// Each '#' marks the next letter as an accent letter.
+const char* const kLogoText = "TA#V#I#K Audio         Corvane";
+constexpr int knDotSize = 6;
+} // namespace
+
+TavikCorvaneLogo::TavikCorvaneLogo() : TaJuceControlWithHelpers({})
+{
+    setSize(1, 1);
+    setName("TAVIK Corvane Logo");
+}
+
+void TavikCorvaneLogo::setEditor(TaJuceEditorBase* editor)
+{
+    TaOglComponentUser::setEditor(editor);
+}
+
+// Render thread.
+void TavikCorvaneLogo::render(int)
+{
+    {
+        const juce::ScopedLock sl(m_csText);
+        // Set once: the format never changes, and a frame should not allocate.
+        if (! m_bHighlighting)
+        {
+            setHighlightingFormat("#", textCol, onCol);
+            m_bHighlighting = true;
+        }
+    }
+    if (m_pOglComponent != nullptr && m_pFont != m_pOglComponent->m_pFont14.get())
+    {
+        {
+            const juce::ScopedLock sl(m_csText);
+            m_pFont = m_pOglComponent->m_pFont14.get();
+        }
+        fontChanged();
+    }
+    drawString(kLogoText, nullptr);
+
+    const int y = (getHeight() - knDotSize) / 2;
+    const int x = (getWidth() - knDotSize) / 2;
+    const auto grey = textCol.darker(0.4f);
+    const juce::Colour colours[] = { grey, onCol, grey };
+    const int offsets[] = { 15, 23, 31 };
+    for (int i = 0; i < 3; ++i)
+        glFillEllipse({ x + offsets[i], y, knDotSize, knDotSize }, colours[i], colours[i], 0.0f,
+                      juce::MathConstants<float>::twoPi);
+}
