@@ -6,7 +6,7 @@
 namespace
 {
 // Each '#' marks the next letter as an accent letter.
-const char* const kLogoText = "TA#V#I#K Audio         Corvane";
+constexpr const char* kLogoText = "TA#V#I#K Audio         Corvane";
 constexpr int knDotSize = 6;
 } // namespace
 
@@ -41,7 +41,9 @@ void TavikCorvaneLogo::render(int)
         }
         fontChanged();
     }
-    drawString(kLogoText, nullptr);
+    // Built once: a frame should not allocate.
+    static const juce::String text(kLogoText);
+    drawString(text, nullptr);
 
     const int y = (getHeight() - knDotSize) / 2;
     const int x = (getWidth() - knDotSize) / 2;

@@ -11,5 +11,5 @@ public:
 
     // Render thread.
     void render(int elapsedMs) override;
-    virtual void setEditor(TaJuceEditorBase* editor) override;
+    void setEditor(TaJuceEditorBase* editor) override;
 };
