@@ -81,8 +81,16 @@ void ModalTextEditor::handleFocusLeft()
     if (inGracePeriod())
     {
         // Keep the watch running, so a real departure later still closes it.
-        if (isOnDesktop() && ! hasKeyboardFocus(false))
-            grabKeyboardFocus();
+        // JUCE may still count the box as focused while its window has lost
+        // the X focus, and grabKeyboardFocus then does nothing: ask the
+        // window itself.
+        if (isOnDesktop())
+        {
+            if (auto* peer = getPeer(); peer != nullptr && ! peer->isFocused())
+                peer->grabFocus();
+            if (! hasKeyboardFocus(false))
+                grabKeyboardFocus();
+        }
         return;
     }
     deactivate();
