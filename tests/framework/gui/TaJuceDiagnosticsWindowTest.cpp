@@ -7,8 +7,8 @@
 #include "product/CorvaneProcessor.h"
 #include "support/CapturingLogger.h"
 #include "support/DiagnosticsTestSupport.h"
-#include "support/LocalXTestKeyboard.h"
 #include "support/TemporaryHome.h"
+#include "support/XTestInput.h"
 #include "support/XlibTestSetup.h"
 
 #include <gtest/gtest.h>
@@ -141,17 +141,17 @@ struct DiagnosticsWindowTest : ::testing::Test
 
 TEST_F(DiagnosticsWindowTest, FunctionKeysTypedIntoTheWindowSwitchTheSessionBlock)
 {
-    LocalXTestKeyboard keyboard;
+    XTestInput keyboard;
     ASSERT_TRUE(keyboard.isAvailable());
     storeDebugInteger("ShowDebugFeatures", "1");
     editor = open(true);
     ASSERT_TRUE(waitFrames(*editor, 3));
     EXPECT_EQ(pixel(100, 50), juce::Colours::white);
 
-    keyboard.focus(editor->getPeer()->getNativeHandle());
-    keyboard.functionKey(4, true);
+    keyboard.focusWindowAt(editor->getScreenBounds().getCentre());
+    keyboard.keyDown("F4");
     ASSERT_TRUE(waitUntil([] { return TaJuceDiagnostics::displayPluginSessionInfo.load(); }));
-    keyboard.functionKey(4, false);
+    keyboard.keyUp("F4");
     ASSERT_TRUE(waitUntil([] { return ! TaJuceDiagnostics::f4Released.load(); }));
 
     // The block darkens its 220 x 92 corner: white under black at alpha 150.
@@ -167,9 +167,9 @@ TEST_F(DiagnosticsWindowTest, FunctionKeysTypedIntoTheWindowSwitchTheSessionBloc
     EXPECT_TRUE(sampleRate);
 
     // A second press takes it away again.
-    keyboard.functionKey(4, true);
+    keyboard.keyDown("F4");
     ASSERT_TRUE(waitUntil([] { return ! TaJuceDiagnostics::displayPluginSessionInfo.load(); }));
-    keyboard.functionKey(4, false);
+    keyboard.keyUp("F4");
     // JUCE's key state is the process's: the next window must not find F4 down.
     ASSERT_TRUE(waitUntil([] { return ! TaJuceDiagnostics::f4Released.load(); }));
     EXPECT_EQ(pixel(215, 88), juce::Colours::white);
@@ -177,7 +177,7 @@ TEST_F(DiagnosticsWindowTest, FunctionKeysTypedIntoTheWindowSwitchTheSessionBloc
 
 TEST_F(DiagnosticsWindowTest, F7LaysTheUsersReferenceImageFaintlyOverTheWindow)
 {
-    LocalXTestKeyboard keyboard;
+    XTestInput keyboard;
     ASSERT_TRUE(keyboard.isAvailable());
     storeDebugInteger("ShowDebugFeatures", "1");
     const auto folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("TAVIK Audio/Corvane");
@@ -190,10 +190,10 @@ TEST_F(DiagnosticsWindowTest, F7LaysTheUsersReferenceImageFaintlyOverTheWindow)
     }
     editor = open(true);
     ASSERT_TRUE(waitFrames(*editor, 3));
-    keyboard.focus(editor->getPeer()->getNativeHandle());
-    keyboard.functionKey(7, true);
+    keyboard.focusWindowAt(editor->getScreenBounds().getCentre());
+    keyboard.keyDown("F7");
     ASSERT_TRUE(waitUntil([] { return TaJuceDiagnostics::f7Released.load(); }));
-    keyboard.functionKey(7, false);
+    keyboard.keyUp("F7");
     ASSERT_TRUE(waitUntil([] { return ! TaJuceDiagnostics::f7Released.load(); }));
 
     // Red at a quarter over white, at the image's own size from the top left.
