@@ -34,11 +34,6 @@ struct WhiteScene : TaOglChildComponent
     }
 };
 
-struct XlibFirst
-{
-    XlibFirst() { prepareXlibForTests(); }
-};
-
 // An editor on the desktop and the grabber reading its frames back.
 struct DiagnosticsWindow
 {
