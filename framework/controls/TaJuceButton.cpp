@@ -24,6 +24,23 @@ void forStates(int state, Fn fn)
     else if (state >= 0 && state < 4)
         fn(state);
 }
+
+// One quad for each cell between neighbouring grid lines, corners clockwise
+// from the top left, each from vertexAt(column line, row line).
+template <typename VertexAt>
+void addGridQuads(TaJuceScalableButton::ImageInfo& mesh, size_t columnLines, size_t rowLines, VertexAt vertexAt)
+{
+    for (size_t row = 0; row + 1 < rowLines; ++row)
+        for (size_t col = 0; col + 1 < columnLines; ++col)
+        {
+            TaJuceScalableButton::ImageInfo::Quad q;
+            q.vertices[0] = vertexAt(col, row);
+            q.vertices[1] = vertexAt(col + 1, row);
+            q.vertices[2] = vertexAt(col + 1, row + 1);
+            q.vertices[3] = vertexAt(col, row + 1);
+            mesh.quads.add(q);
+        }
+}
 }
 
 TaJuceButton::TaJuceButton(const juce::String& name)
@@ -448,7 +465,7 @@ TaJuceScalableButton::ImageInfo::Ptr TaJuceScalableButton::updateImageInfoColour
     const bool horizontal = m_gradients[state].m_bHorizontal;
 
     ImageInfo::Ptr mesh = new ImageInfo();
-    const auto vertex = [&](int col, int row) {
+    addGridQuads(*mesh, 4, 4, [&](size_t col, size_t row) {
         ImageInfo::Quad::Vertex v;
         v.x = xs[col];
         v.y = ys[row];
@@ -456,17 +473,7 @@ TaJuceScalableButton::ImageInfo::Ptr TaJuceScalableButton::updateImageInfoColour
         v.v = vs[row];
         v.colour = colours[horizontal ? col : row];
         return v;
-    };
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-        {
-            ImageInfo::Quad q;
-            q.vertices[0] = vertex(col, row);
-            q.vertices[1] = vertex(col + 1, row);
-            q.vertices[2] = vertex(col + 1, row + 1);
-            q.vertices[3] = vertex(col, row + 1);
-            mesh->quads.add(q);
-        }
+    });
     return mesh;
 }
 
@@ -512,7 +519,7 @@ TaJuceScalableButton::ImageInfo::Ptr TaJuceScalableButton::updateImageInfoColour
     ImageInfo::Ptr mesh = new ImageInfo();
     const int axis = horizontal ? 0 : 1;
     const float axisSize = (float) juce::jmax(1, sizes[axis]);
-    const auto vertex = [&](size_t col, size_t row) {
+    addGridQuads(*mesh, lines[0].size(), lines[1].size(), [&](size_t col, size_t row) {
         ImageInfo::Quad::Vertex v;
         v.x = lines[0][col].first;
         v.y = lines[1][row].first;
@@ -520,17 +527,7 @@ TaJuceScalableButton::ImageInfo::Ptr TaJuceScalableButton::updateImageInfoColour
         v.v = lines[1][row].second;
         v.colour = gradient.getColourAtPosition((horizontal ? v.x : v.y) / axisSize);
         return v;
-    };
-    for (size_t row = 0; row + 1 < lines[1].size(); ++row)
-        for (size_t col = 0; col + 1 < lines[0].size(); ++col)
-        {
-            ImageInfo::Quad q;
-            q.vertices[0] = vertex(col, row);
-            q.vertices[1] = vertex(col + 1, row);
-            q.vertices[2] = vertex(col + 1, row + 1);
-            q.vertices[3] = vertex(col, row + 1);
-            mesh->quads.add(q);
-        }
+    });
     return mesh;
 }
 

@@ -61,6 +61,17 @@ juce::Rectangle<int> justifyInCell(const juce::Rectangle<int>& cell, int w, int 
     }
 }
 
+// A row's or column's limits; -1 and -1 where there is no such line.
+void getLineLimits(const std::vector<TaJuceGridComponent::RowColumnInfo>& lines, int index, int& minSize, int& maxSize)
+{
+    minSize = maxSize = -1;
+    if (index >= 0 && index < (int) lines.size())
+    {
+        minSize = lines[(size_t) index].nMinSize;
+        maxSize = lines[(size_t) index].nMaxSize;
+    }
+}
+
 int startOffset(TaJuceGridComponent::DistributionEnum distribution, int leftover)
 {
     switch (distribution)
@@ -285,11 +296,11 @@ bool TaJuceGridComponent::removeColumn(int index)
 }
 
 //==============================================================================
-bool TaJuceGridComponent::setRowHeight(int row, int size, bool fixed)
+bool TaJuceGridComponent::setLineSize(std::vector<RowColumnInfo>& lines, int index, int size, bool fixed)
 {
-    if (row < 0 || row >= getRowCount())
+    if (index < 0 || index >= (int) lines.size())
         return false;
-    auto& info = m_arrRows[(size_t) row];
+    auto& info = lines[(size_t) index];
     if (info.nSize == size && info.bFixed == fixed)
         return true;
     info.nSize = size;
@@ -298,17 +309,14 @@ bool TaJuceGridComponent::setRowHeight(int row, int size, bool fixed)
     return true;
 }
 
+bool TaJuceGridComponent::setRowHeight(int row, int size, bool fixed)
+{
+    return setLineSize(m_arrRows, row, size, fixed);
+}
+
 bool TaJuceGridComponent::setColumnWidth(int column, int size, bool fixed)
 {
-    if (column < 0 || column >= getColumnCount())
-        return false;
-    auto& info = m_arrColumns[(size_t) column];
-    if (info.nSize == size && info.bFixed == fixed)
-        return true;
-    info.nSize = size;
-    info.bFixed = fixed;
-    markDirty();
-    return true;
+    return setLineSize(m_arrColumns, column, size, fixed);
 }
 
 int TaJuceGridComponent::getRowHeight(int row) const
@@ -348,22 +356,12 @@ bool TaJuceGridComponent::setColumnLimits(int column, int minSize, int maxSize)
 
 void TaJuceGridComponent::getColumnLimits(int column, int& minSize, int& maxSize) const
 {
-    minSize = maxSize = -1;
-    if (column >= 0 && column < getColumnCount())
-    {
-        minSize = m_arrColumns[(size_t) column].nMinSize;
-        maxSize = m_arrColumns[(size_t) column].nMaxSize;
-    }
+    getLineLimits(m_arrColumns, column, minSize, maxSize);
 }
 
 void TaJuceGridComponent::getRowLimits(int row, int& minSize, int& maxSize) const
 {
-    minSize = maxSize = -1;
-    if (row >= 0 && row < getRowCount())
-    {
-        minSize = m_arrRows[(size_t) row].nMinSize;
-        maxSize = m_arrRows[(size_t) row].nMaxSize;
-    }
+    getLineLimits(m_arrRows, row, minSize, maxSize);
 }
 
 bool TaJuceGridComponent::setCellJustification(int column, int row, JustificationEnum justification)

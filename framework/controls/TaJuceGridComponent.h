@@ -216,6 +216,8 @@ private:
     // Fills every item's nComputedSize; returns the axis's start offset.
     int calculateSpacing(std::vector<RowColumnInfo>& items, int count, int available, DistributionEnum distribution);
     void deleteCellContents(CellInfo& cell);
+    // The size of one of lines (rows or columns); false if there is no such line.
+    bool setLineSize(std::vector<RowColumnInfo>& lines, int index, int size, bool fixed);
 
     JUCE_DECLARE_NON_COPYABLE(TaJuceGridComponent)
 };

@@ -23,6 +23,7 @@ struct ControlTestFixture : ::testing::Test
     void SetUp() override
     {
         canvas.setOglFunctions(&gl);
+        // Bring the cache to a known state, then forget the calls it made.
         canvas.oglStateReset();
         canvas.oglStateApply();
         gl.calls.clear();

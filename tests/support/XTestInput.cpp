@@ -143,7 +143,7 @@ void XTestInput::type(const juce::String& text)
     settle();
 }
 
-void XTestInput::pressKey(const char* keysymName)
+void XTestInput::fakeKey(const char* keysymName, std::initializer_list<bool> downs)
 {
     if (! isAvailable())
         return;
@@ -151,10 +151,25 @@ void XTestInput::pressKey(const char* keysymName)
     const auto code = XKeysymToKeycode(d, XStringToKeysym(keysymName));
     if (code == 0)
         return;
-    XTestFakeKeyEvent(d, code, 1, 0);
-    XTestFakeKeyEvent(d, code, 0, 0);
+    for (const bool down : downs)
+        XTestFakeKeyEvent(d, code, down ? 1 : 0, 0);
     sync();
     settle();
+}
+
+void XTestInput::pressKey(const char* keysymName)
+{
+    fakeKey(keysymName, { true, false });
+}
+
+void XTestInput::keyDown(const char* keysymName)
+{
+    fakeKey(keysymName, { true });
+}
+
+void XTestInput::keyUp(const char* keysymName)
+{
+    fakeKey(keysymName, { false });
 }
 
 void XTestInput::focusWindowAt(juce::Point<int> p)

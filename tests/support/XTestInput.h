@@ -4,6 +4,8 @@
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <initializer_list>
+
 // Clicks, drags, scrolls and types into real windows through the X test
 // extension, as a user would: the events go through the X server, so they
 // reach whatever window lies at the point, also an editor inside a plug-in
@@ -29,8 +31,12 @@ public:
     void scroll(juce::Point<int> p, int steps);
     // Types plain ASCII text into the window with the keyboard focus.
     void type(const juce::String& text);
-    // Presses and releases one key named as X names it ("Escape", "Return").
+    // Presses and releases one key named as X names it ("Escape", "Return", "F4").
     void pressKey(const char* keysymName);
+    // Holds such a key down or lets it go, for code that polls the key state
+    // in between.
+    void keyDown(const char* keysymName);
+    void keyUp(const char* keysymName);
     // Gives the window under p the keyboard focus (no window manager does).
     void focusWindowAt(juce::Point<int> p);
 
@@ -39,6 +45,8 @@ public:
 
 private:
     void modifierKeys(int modifiers, bool down);
+    // Sends the key's events, one for each of downs (none if X has no such key).
+    void fakeKey(const char* keysymName, std::initializer_list<bool> downs);
     void sync();
 
     void* m_pDisplay = nullptr; // Display*, kept out of this header

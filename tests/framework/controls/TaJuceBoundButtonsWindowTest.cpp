@@ -7,11 +7,9 @@
 #include "framework/controls/TaJuceGradient.h"
 #include "framework/controls/TaJuceModalBackground.h"
 #include "product/CorvaneProcessor.h"
+#include "support/EditorWindowFixture.h"
 #include "support/FrameGrabber.h"
-#include "support/GuiTestEditor.h"
-#include "support/TemporaryHome.h"
 #include "support/XTestInput.h"
-#include "support/XlibTestSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +19,10 @@ namespace
 {
 const juce::Colour kOff((juce::uint8) 85, 85, 85), kOn((juce::uint8) 247, 101, 20), kPanel((juce::uint8) 0, 0, 96);
 
-struct XlibFirst
+struct BoundButtonsWindowTest : EditorWindowFixture
 {
-    XlibFirst() { prepareXlibForTests(); }
-};
+    BoundButtonsWindowTest() : EditorWindowFixture(300, 80) {}
 
-struct BoundButtonsWindowTest : ::testing::Test
-{
-    XlibFirst xlib;
-    juce::ScopedJuceInitialiser_GUI juce;
-    TemporaryHome home;
-    CorvaneProcessor processor;
-    GuiTestEditor editor { &processor, 300, 80 };
     FrameGrabber grabber { editor };
     XTestInput input;
 
@@ -71,12 +61,6 @@ struct BoundButtonsWindowTest : ::testing::Test
         editor.addToDesktop(0);
         editor.setVisible(true);
         ASSERT_TRUE(grabber.waitFrames(3));
-    }
-
-    void TearDown() override
-    {
-        editor.m_oglComponent.stopRenderThread();
-        editor.removeFromDesktop();
     }
 
     juce::Point<int> onScreen(juce::Component& c) { return c.getScreenBounds().getCentre(); }

@@ -6,28 +6,18 @@
 #include "framework/controls/TaJuceTextEdit.h"
 #include "product/CorvaneParameters.h"
 #include "product/CorvaneProcessor.h"
+#include "support/EditorWindowFixture.h"
 #include "support/FrameGrabber.h"
-#include "support/GuiTestEditor.h"
-#include "support/TemporaryHome.h"
 #include "support/XTestInput.h"
-#include "support/XlibTestSetup.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-struct XlibFirst
+struct ControlsWindowTest : EditorWindowFixture
 {
-    XlibFirst() { prepareXlibForTests(); }
-};
+    ControlsWindowTest() : EditorWindowFixture(300, 320) {}
 
-struct ControlsWindowTest : ::testing::Test
-{
-    XlibFirst xlib;
-    juce::ScopedJuceInitialiser_GUI juce;
-    TemporaryHome home;
-    CorvaneProcessor processor;
-    GuiTestEditor editor { &processor, 300, 320 };
     TaOglComponent& canvas = editor.m_oglComponent;
     FrameGrabber grabber { editor };
     XTestInput input;
@@ -53,12 +43,6 @@ struct ControlsWindowTest : ::testing::Test
         selector.m_pFont = canvas.m_pFont14.get();
         field.m_pFont = canvas.m_pFont14.get();
         field.fontChanged();
-    }
-
-    void TearDown() override
-    {
-        canvas.stopRenderThread();
-        editor.removeFromDesktop();
     }
 
     static bool waitUntil(const std::function<bool()>& done) { return FrameGrabber::waitUntil(done, 5000); }

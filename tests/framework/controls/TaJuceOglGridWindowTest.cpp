@@ -4,9 +4,7 @@
 
 #include "framework/controls/TaJuceOglGridComponent.h"
 #include "product/CorvaneProcessor.h"
-#include "support/GuiTestEditor.h"
-#include "support/TemporaryHome.h"
-#include "support/XlibTestSetup.h"
+#include "support/EditorWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +23,10 @@ struct Filled : TaOglChildComponent
     }
 };
 
-struct XlibFirst
+struct OglGridWindowTest : EditorWindowFixture
 {
-    XlibFirst() { prepareXlibForTests(); }
-};
+    OglGridWindowTest() : EditorWindowFixture(200, 120) {}
 
-struct OglGridWindowTest : ::testing::Test
-{
-    XlibFirst xlib;
-    juce::ScopedJuceInitialiser_GUI juce;
-    TemporaryHome home;
-    CorvaneProcessor processor;
-    GuiTestEditor editor { &processor, 200, 120 };
     TaJuceOglGridComponent grid { "grid" };
 
     void SetUp() override
@@ -49,12 +39,6 @@ struct OglGridWindowTest : ::testing::Test
         editor.addAndMakeVisible(&grid);
         editor.addToDesktop(0);
         editor.setVisible(true);
-    }
-
-    void TearDown() override
-    {
-        editor.m_oglComponent.stopRenderThread();
-        editor.removeFromDesktop();
     }
 
     bool waitFrames(int count)

@@ -7,14 +7,14 @@
 #include "product/CorvaneProcessor.h"
 #include "support/CapturingLogger.h"
 #include "support/DiagnosticsTestSupport.h"
-#include "support/LocalXTestKeyboard.h"
+#include "support/FrameGrabber.h"
 #include "support/TemporaryHome.h"
+#include "support/XTestInput.h"
 #include "support/XlibTestSetup.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-#include <optional>
+#include <memory>
 
 using namespace juce::gl;
 
@@ -34,9 +34,11 @@ struct WhiteScene : TaOglChildComponent
     }
 };
 
-struct XlibFirst
+// An editor on the desktop and the grabber reading its frames back.
+struct DiagnosticsWindow
 {
-    XlibFirst() { prepareXlibForTests(); }
+    std::unique_ptr<DiagnosticsTestEditor> editor;
+    std::unique_ptr<FrameGrabber> frames;
 };
 
 struct DiagnosticsWindowTest : ::testing::Test
@@ -45,12 +47,8 @@ struct DiagnosticsWindowTest : ::testing::Test
     juce::ScopedJuceInitialiser_GUI juce;
     TemporaryHome home;
     CorvaneProcessor processor;
-    std::unique_ptr<DiagnosticsTestEditor> editor;
+    DiagnosticsWindow window;
     WhiteScene scene;
-    std::mutex m_mutex;
-    bool m_bWantPixel = false;
-    juce::Point<int> m_pixelAt;
-    std::optional<juce::Colour> m_pixel;
 
     void SetUp() override
     {
@@ -60,98 +58,51 @@ struct DiagnosticsWindowTest : ::testing::Test
     }
     void TearDown() override
     {
-        if (editor != nullptr)
-            close(*editor);
-        editor.reset();
+        close(window);
         TaJuceDiagnostics::resetProcessState();
     }
 
-    std::unique_ptr<DiagnosticsTestEditor> open(bool withScene)
+    DiagnosticsWindow open(bool withScene)
     {
-        auto e = std::make_unique<DiagnosticsTestEditor>(&processor, kWidth, kHeight);
-        auto* raw = e.get();
-        e->onPostRender = [this, raw] { readPixel(*raw); };
+        DiagnosticsWindow w;
+        w.editor = std::make_unique<DiagnosticsTestEditor>(&processor, kWidth, kHeight);
+        w.frames = std::make_unique<FrameGrabber>(*w.editor);
         if (withScene)
         {
             scene.setBounds(0, 0, kWidth, kHeight);
-            e->addAndMakeVisible(&scene);
+            w.editor->addAndMakeVisible(&scene);
         }
-        e->addToDesktop(0);
-        e->setVisible(true);
-        return e;
+        w.editor->addToDesktop(0);
+        w.editor->setVisible(true);
+        return w;
     }
-    static void close(DiagnosticsTestEditor& e)
+    static void close(DiagnosticsWindow& w)
     {
-        e.m_oglComponent.stopRenderThread();
-        e.removeFromDesktop();
-    }
-
-    // Render thread.
-    void readPixel(DiagnosticsTestEditor& e)
-    {
-        std::lock_guard<std::mutex> l(m_mutex);
-        if (! m_bWantPixel)
+        if (w.editor == nullptr)
             return;
-        const double scale = e.m_oglComponent.getOpenGLContext().getRenderingScale();
-        const int height = juce::roundToInt(e.m_oglComponent.getHeight() * scale);
-        juce::uint8 rgba[4] = {};
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(juce::roundToInt(m_pixelAt.x * scale), height - 1 - juce::roundToInt(m_pixelAt.y * scale), 1, 1, GL_RGBA,
-                     GL_UNSIGNED_BYTE, rgba);
-        m_pixel = juce::Colour(rgba[0], rgba[1], rgba[2], rgba[3]);
-        m_bWantPixel = false;
+        w.editor->m_oglComponent.stopRenderThread();
+        w.editor->removeFromDesktop();
+        w.frames.reset();
+        w.editor.reset();
     }
 
-    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
-    }
-    bool waitFrames(DiagnosticsTestEditor& e, int count)
-    {
-        const int target = e.m_nFrames + count;
-        return waitUntil([&] { return e.m_nFrames >= target; });
-    }
-    juce::Colour pixel(int x, int y)
-    {
-        waitFrames(*editor, 2);
-        {
-            std::lock_guard<std::mutex> l(m_mutex);
-            m_pixel.reset();
-            m_pixelAt = { x, y };
-            m_bWantPixel = true;
-        }
-        juce::Colour c;
-        EXPECT_TRUE(waitUntil([&] {
-            std::lock_guard<std::mutex> l(m_mutex);
-            if (! m_pixel)
-                return false;
-            c = *m_pixel;
-            return true;
-        }));
-        return c;
-    }
+    static bool waitUntil(const std::function<bool()>& done) { return FrameGrabber::waitUntil(done); }
+    juce::Colour pixel(int x, int y) { return window.frames->grab().at(x, y); }
 };
 
 TEST_F(DiagnosticsWindowTest, FunctionKeysTypedIntoTheWindowSwitchTheSessionBlock)
 {
-    LocalXTestKeyboard keyboard;
+    XTestInput keyboard;
     ASSERT_TRUE(keyboard.isAvailable());
     storeDebugInteger("ShowDebugFeatures", "1");
-    editor = open(true);
-    ASSERT_TRUE(waitFrames(*editor, 3));
+    window = open(true);
+    ASSERT_TRUE(window.frames->waitFrames(3));
     EXPECT_EQ(pixel(100, 50), juce::Colours::white);
 
-    keyboard.focus(editor->getPeer()->getNativeHandle());
-    keyboard.functionKey(4, true);
+    keyboard.focusWindowAt(window.editor->getScreenBounds().getCentre());
+    keyboard.keyDown("F4");
     ASSERT_TRUE(waitUntil([] { return TaJuceDiagnostics::displayPluginSessionInfo.load(); }));
-    keyboard.functionKey(4, false);
+    keyboard.keyUp("F4");
     ASSERT_TRUE(waitUntil([] { return ! TaJuceDiagnostics::f4Released.load(); }));
 
     // The block darkens its 220 x 92 corner: white under black at alpha 150.
@@ -159,17 +110,17 @@ TEST_F(DiagnosticsWindowTest, FunctionKeysTypedIntoTheWindowSwitchTheSessionBloc
     EXPECT_NEAR(inside.getRed(), 105, 3);
     EXPECT_EQ(outside, juce::Colours::white);
     EXPECT_EQ(below, juce::Colours::white);
-    editor->takeTexts();
-    waitFrames(*editor, 2);
+    window.editor->takeTexts();
+    window.frames->waitFrames(2);
     bool sampleRate = false;
-    for (const auto& t : editor->takeTexts())
+    for (const auto& t : window.editor->takeTexts())
         sampleRate = sampleRate || t.text == "Sample Rate           : " + juce::String(44100.0);
     EXPECT_TRUE(sampleRate);
 
     // A second press takes it away again.
-    keyboard.functionKey(4, true);
+    keyboard.keyDown("F4");
     ASSERT_TRUE(waitUntil([] { return ! TaJuceDiagnostics::displayPluginSessionInfo.load(); }));
-    keyboard.functionKey(4, false);
+    keyboard.keyUp("F4");
     // JUCE's key state is the process's: the next window must not find F4 down.
     ASSERT_TRUE(waitUntil([] { return ! TaJuceDiagnostics::f4Released.load(); }));
     EXPECT_EQ(pixel(215, 88), juce::Colours::white);
@@ -177,7 +128,7 @@ TEST_F(DiagnosticsWindowTest, FunctionKeysTypedIntoTheWindowSwitchTheSessionBloc
 
 TEST_F(DiagnosticsWindowTest, F7LaysTheUsersReferenceImageFaintlyOverTheWindow)
 {
-    LocalXTestKeyboard keyboard;
+    XTestInput keyboard;
     ASSERT_TRUE(keyboard.isAvailable());
     storeDebugInteger("ShowDebugFeatures", "1");
     const auto folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("TAVIK Audio/Corvane");
@@ -188,12 +139,12 @@ TEST_F(DiagnosticsWindowTest, F7LaysTheUsersReferenceImageFaintlyOverTheWindow)
         juce::FileOutputStream out(folder.getChildFile("reference.png"));
         ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(red, out));
     }
-    editor = open(true);
-    ASSERT_TRUE(waitFrames(*editor, 3));
-    keyboard.focus(editor->getPeer()->getNativeHandle());
-    keyboard.functionKey(7, true);
+    window = open(true);
+    ASSERT_TRUE(window.frames->waitFrames(3));
+    keyboard.focusWindowAt(window.editor->getScreenBounds().getCentre());
+    keyboard.keyDown("F7");
     ASSERT_TRUE(waitUntil([] { return TaJuceDiagnostics::f7Released.load(); }));
-    keyboard.functionKey(7, false);
+    keyboard.keyUp("F7");
     ASSERT_TRUE(waitUntil([] { return ! TaJuceDiagnostics::f7Released.load(); }));
 
     // Red at a quarter over white, at the image's own size from the top left.
@@ -213,12 +164,11 @@ TEST_F(DiagnosticsWindowTest, EveryWindowDescribesItsDriver)
     for (int i = 0; i < 2; ++i)
     {
         SCOPED_TRACE(i);
-        editor = open(false);
-        ASSERT_TRUE(waitFrames(*editor, 2));
-        EXPECT_TRUE(editor->m_strOpenGLVersion.isNotEmpty());
-        EXPECT_TRUE(editor->m_strOpenGLRenderer.isNotEmpty());
-        close(*editor);
-        editor.reset();
+        window = open(false);
+        ASSERT_TRUE(window.frames->waitFrames(2));
+        EXPECT_TRUE(window.editor->m_strOpenGLVersion.isNotEmpty());
+        EXPECT_TRUE(window.editor->m_strOpenGLRenderer.isNotEmpty());
+        close(window);
     }
 }
 
@@ -227,7 +177,7 @@ TEST_F(DiagnosticsWindowTest, TheOldDriverWarningOpensOnTheMessageThreadWhileFra
     FakeDiagnosticsInput input;
     input.setDriver("1.1 Ancient", "GL_ARB_multitexture");
     CapturingLogger log;
-    editor = open(false);
+    window = open(false);
 
     auto alertOnDesktop = [] {
         auto& desktop = juce::Desktop::getInstance();
@@ -239,14 +189,14 @@ TEST_F(DiagnosticsWindowTest, TheOldDriverWarningOpensOnTheMessageThreadWhileFra
     ASSERT_TRUE(waitUntil([&] { return log.countLinesContaining({ "OpenGL incompatibility detected" }) == 1; }));
     EXPECT_TRUE(alertOnDesktop());
     // The box does not hold up drawing.
-    EXPECT_TRUE(waitFrames(*editor, 10));
+    EXPECT_TRUE(window.frames->waitFrames(10));
 
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     EXPECT_TRUE(waitUntil([&] { return ! alertOnDesktop(); }));
     // Once per process.
     auto second = open(false);
-    EXPECT_TRUE(waitFrames(*second, 5));
+    EXPECT_TRUE(second.frames->waitFrames(5));
     EXPECT_EQ(log.countLinesContaining({ "OpenGL incompatibility detected" }), 1);
-    close(*second);
+    close(second);
 }
 } // namespace

@@ -4,11 +4,9 @@
 
 #include "framework/gui/TaJuceMenu.h"
 #include "product/CorvaneProcessor.h"
+#include "support/EditorWindowFixture.h"
 #include "support/FrameGrabber.h"
-#include "support/GuiTestEditor.h"
-#include "support/TemporaryHome.h"
 #include "support/XTestInput.h"
-#include "support/XlibTestSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +24,6 @@ struct Backdrop : TaOglChildComponent
     void render(int) override { glFillRect(getLocalBounds(), kBackground); }
 };
 
-struct XlibFirst
-{
-    XlibFirst() { prepareXlibForTests(); }
-};
-
 // Colour b drawn with alpha over colour a.
 juce::Colour over(juce::Colour a, juce::Colour b)
 {
@@ -39,13 +32,10 @@ juce::Colour over(juce::Colour a, juce::Colour b)
     return juce::Colour(mix(a.getRed(), b.getRed()), mix(a.getGreen(), b.getGreen()), mix(a.getBlue(), b.getBlue()));
 }
 
-struct MenuWindowTest : ::testing::Test
+struct MenuWindowTest : EditorWindowFixture
 {
-    XlibFirst xlib;
-    juce::ScopedJuceInitialiser_GUI juce;
-    TemporaryHome home;
-    CorvaneProcessor processor;
-    GuiTestEditor editor { &processor, kWidth, kHeight };
+    MenuWindowTest() : EditorWindowFixture(kWidth, kHeight) {}
+
     TaJuceMenu& menu = editor.m_menu;
     FrameGrabber grabber { editor };
     Backdrop backdrop;
@@ -65,12 +55,6 @@ struct MenuWindowTest : ::testing::Test
         editor.addToDesktop(0);
         editor.setVisible(true);
         editor.startGuiUpdateTimer();
-    }
-
-    void TearDown() override
-    {
-        editor.m_oglComponent.stopRenderThread();
-        editor.removeFromDesktop();
     }
 
     juce::Point<int> onScreen(juce::Point<int> local) { return editor.getScreenPosition() + local; }

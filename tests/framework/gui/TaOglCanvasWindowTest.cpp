@@ -5,10 +5,8 @@
 #include "framework/gui/TaOglComponentTexture.h"
 #include "framework/gui/TaJuceOglFont.h"
 #include "product/CorvaneProcessor.h"
+#include "support/EditorWindowFixture.h"
 #include "support/FrameGrabber.h"
-#include "support/GuiTestEditor.h"
-#include "support/TemporaryHome.h"
-#include "support/XlibTestSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -92,18 +90,10 @@ struct TextureOwner : TaOglChildComponent
     std::atomic<GLuint> m_nName { 0 };
 };
 
-struct XlibFirst
+struct CanvasWindowTest : EditorWindowFixture
 {
-    XlibFirst() { prepareXlibForTests(); }
-};
+    CanvasWindowTest() : EditorWindowFixture(kWidth, kHeight) {}
 
-struct CanvasWindowTest : ::testing::Test
-{
-    XlibFirst xlib;
-    juce::ScopedJuceInitialiser_GUI juce;
-    TemporaryHome home;
-    CorvaneProcessor processor;
-    GuiTestEditor editor { &processor, kWidth, kHeight };
     TaOglComponent& canvas = editor.m_oglComponent;
     FrameGrabber grabber { editor };
     Scene scene;
@@ -114,12 +104,6 @@ struct CanvasWindowTest : ::testing::Test
         editor.addAndMakeVisible(&scene);
         editor.addToDesktop(0);
         editor.setVisible(true);
-    }
-
-    void TearDown() override
-    {
-        canvas.stopRenderThread();
-        editor.removeFromDesktop();
     }
 
     static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) { return FrameGrabber::waitUntil(done, timeoutMs); }

@@ -5,11 +5,7 @@
 #include "framework/gui/TaJuceOglFontUser.h"
 #include "framework/gui/TaOglChildComponent.h"
 #include "framework/gui/TaOglComponentTexture.h"
-#include "product/CorvaneProcessor.h"
-#include "support/GuiTestEditor.h"
-#include "support/RecordingOglFunctions.h"
-#include "support/ScopedNoDisplay.h"
-#include "support/TemporaryHome.h"
+#include "support/ControlTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,27 +26,15 @@ struct Drawn : TaOglChildComponent
     }
 };
 
-struct CanvasTest : ::testing::Test
+struct CanvasTest : ControlTestFixture
 {
-    ScopedNoDisplay noDisplay;
-    juce::ScopedJuceInitialiser_GUI juce;
-    TemporaryHome home;
-    CorvaneProcessor processor;
-    GuiTestEditor editor { &processor };
-    RecordingOglFunctions gl;
-    TaOglComponent& canvas = editor.m_oglComponent;
     Drawn user;
 
     void SetUp() override
     {
-        canvas.setOglFunctions(&gl);
+        ControlTestFixture::SetUp();
         user.setEditor(&editor);
-        // Bring the cache to a known state, then forget the calls it made.
-        canvas.oglStateReset();
-        canvas.oglStateApply();
-        gl.calls.clear();
     }
-    void TearDown() override { canvas.setOglFunctions(nullptr); }
 
     static std::string num(double v) { return juce::String(v).toStdString(); }
 };

@@ -25,11 +25,6 @@ struct Target : juce::Component
     float wheel = 0.0f;
     juce::String typed;
 };
-
-struct XlibFirst
-{
-    XlibFirst() { prepareXlibForTests(); }
-};
 } // namespace
 
 TEST(XTestInputWindow, ClicksDragsScrollsAndTypesIntoARealWindow)
