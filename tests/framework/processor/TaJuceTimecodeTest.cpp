@@ -236,13 +236,14 @@ TEST(TaJuceTimecode, HostFrameRatesThatAreFollowed)
     const Case cases[] = {
         { PH::fps24, true, 1 }, { PH::fps25, true, 2 }, { PH::fps2997, true, 4 }, { PH::fps30, true, 6 },
         { PH::fps2997drop, true, 3 }, { PH::fps30drop, true, 5 },
-        { PH::fps23976, false, -1 }, { PH::fps60, false, -1 }, { PH::fps60drop, false, -1 }, { PH::fpsUnknown, false, -1 },
+        { PH::fps23976, false, numFrameRates }, { PH::fps60, false, numFrameRates },
+        { PH::fps60drop, false, numFrameRates }, { PH::fpsUnknown, false, numFrameRates },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE((int) c.type);
-        FrameRateEnum rate = (FrameRateEnum) -1;
+        FrameRateEnum rate = numFrameRates; // a value the call never writes
         EXPECT_EQ(getFrameRateForHostType(c.type, rate), c.followed);
         EXPECT_EQ((int) rate, c.rate);
     }
