@@ -89,6 +89,18 @@ public:
     int getPendingDelay() const { return pendingDelay.load(std::memory_order_acquire); }
 
 private:
+    // Runs on the audio thread: copies a run of at most the ring's length
+    // after writeIndex, wrapping at the ring's end; returns where it starts.
+    // writeIndex is left for the caller to move past the run.
+    int appendToRing(const SampleType* block, int count, SampleType* ring, int ringLength) const
+    {
+        const int writeStart = writeIndex + 1 == ringLength ? 0 : writeIndex + 1;
+        const int firstWrite = juce::jmin(count, ringLength - writeStart);
+        std::copy_n(block, firstWrite, ring + writeStart);
+        std::copy_n(block + firstWrite, count - firstWrite, ring);
+        return writeStart;
+    }
+
     // Runs on the audio thread. One tap, so whole runs are copied: the block
     // goes into the ring, then the output comes out delayA samples behind.
     // Chunks of at most ring length - delayA never overwrite a sample that the
@@ -103,10 +115,7 @@ private:
             const int chunk = juce::jmin(numSamples - done, ringLength - delayA);
             SampleType* const block = samples + done;
 
-            const int writeStart = writeIndex + 1 == ringLength ? 0 : writeIndex + 1;
-            const int firstWrite = juce::jmin(chunk, ringLength - writeStart);
-            std::copy_n(block, firstWrite, ring + writeStart);
-            std::copy_n(block + firstWrite, chunk - firstWrite, ring);
+            const int writeStart = appendToRing(block, chunk, ring, ringLength);
 
             // At delay 0 the output is the sample just written: the block stays as it is.
             if (delayA != 0)
@@ -144,10 +153,7 @@ private:
             const int chunk = juce::jmin(count - done, ringLength - longerTap);
             SampleType* const block = samples + done;
 
-            const int writeStart = writeIndex + 1 == ringLength ? 0 : writeIndex + 1;
-            const int firstWrite = juce::jmin(chunk, ringLength - writeStart);
-            std::copy_n(block, firstWrite, ring + writeStart);
-            std::copy_n(block + firstWrite, chunk - firstWrite, ring);
+            const int writeStart = appendToRing(block, chunk, ring, ringLength);
 
             for (int pos = 0; pos < chunk;)
             {
