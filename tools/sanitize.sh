@@ -44,7 +44,11 @@ if [ "$WHICH" = tsan ] || [ "$WHICH" = all ]; then
     (
         cd build-tsan
         # TSan needs the address-space layout it knows: no randomisation.
-        TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$SUPP/tsan.supp" \
+        # The GL driver is preloaded so that it stays loaded when a test's
+        # last context closes: TSan stops with an error when a library named
+        # by a called_from_lib suppression is unloaded.
+        driver="$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1)"
+        LD_PRELOAD="${driver}" TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$SUPP/tsan.supp" \
         setarch "$(uname -m)" -R ctest -j"$JOBS" --output-on-failure --timeout 900
     ) || status=1
 fi

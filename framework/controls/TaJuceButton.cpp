@@ -581,7 +581,7 @@ void TaJuceScalableButton::drawHoverGlow(bool)
 void TaJuceScalableButton::drawString(const juce::String& text, juce::Colour* colour)
 {
     ensureFontSet();
-    auto* font = m_pFontInUse != nullptr ? m_pFontInUse : m_pFont;
+    auto* font = currentFont();
     const bool fits = font != nullptr && font->getStringWidth(text) <= getWidth() && font->getLineHeight() <= getHeight();
     if (fits || m_bAllowTextOverflow)
         TaJuceButton::drawString(text, colour);

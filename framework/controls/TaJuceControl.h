@@ -84,7 +84,8 @@ public:
     juce::ListenerList<Listener> m_listeners;
     juce::ListenerList<ControlReadoutListener> m_readoutListeners;
     juce::Point<int> m_ptLastDrag;
-    int m_nParamIndex = knNoParam;
+    // Read by frames (a drag control draws its parameter's text).
+    std::atomic<int> m_nParamIndex { knNoParam };
     int m_nDragGroup = -1;
     // Read by the render thread while drawing; written on the message thread.
     std::atomic<float> m_fValue { 0.0f };

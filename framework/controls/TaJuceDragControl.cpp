@@ -182,7 +182,7 @@ void TaJuceDragControl::mouseDoubleClick(const juce::MouseEvent& e)
 
 void TaJuceDragControl::applyModalTextEditorSettings()
 {
-    auto* font = m_pFontInUse != nullptr ? m_pFontInUse : m_pFont;
+    auto* font = currentFont();
     float size = 11.0f;
     if (font != nullptr)
         size = (float) (font->getLineHeight() + 2); // 2 without a font record

@@ -115,7 +115,7 @@ void TaJuceOglGridComponent::render(int elapsedMs)
         {
             auto* background = dynamic_cast<TaOglChildComponent*>(cell.pBackground);
             // Like the canvas, a component without a canvas of its own draws nothing.
-            if (background == nullptr || ! background->isVisible() || background->m_pOglComponent == nullptr)
+            if (background == nullptr || ! background->isVisibleForRender() || background->m_pOglComponent == nullptr)
                 continue;
             f.pushMatrix();
             f.translatef((float) background->getX(), (float) background->getY(), 0.0f);
@@ -134,12 +134,14 @@ void TaJuceOglGridComponent::render(int elapsedMs)
 // Render thread.
 void TaJuceOglGridComponent::renderBackgroundTree(juce::Component& c, int elapsedMs)
 {
-    if (! c.isVisible())
+    // JUCE's visibility flag shares its byte with the mouse flags the message
+    // thread writes: drawn components are asked through their own copy.
+    auto* drawn = dynamic_cast<TaOglChildComponent*>(&c);
+    if (drawn != nullptr ? ! drawn->isVisibleForRender() : ! c.isVisible())
         return;
     auto& f = gl();
     f.pushMatrix();
     f.translatef((float) c.getX(), (float) c.getY(), 0.0f);
-    auto* drawn = dynamic_cast<TaOglChildComponent*>(&c);
     if (drawn != nullptr && drawn->m_pOglComponent != nullptr)
     {
         drawn->m_bInRender = true;

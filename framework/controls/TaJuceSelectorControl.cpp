@@ -126,7 +126,7 @@ void TaJuceSelectorControl::openDropDownMenu()
     m_btnPopupBackground.setButtonColour(juce::Colour((juce::uint8) 0, (juce::uint8) 0, (juce::uint8) 0, (juce::uint8) 100), eImageAll);
 
     m_Popup.m_colText = m_colText;
-    m_Popup.m_pFont = m_pFontInUse != nullptr ? m_pFontInUse : m_pFont;
+    m_Popup.m_pFont = currentFont();
     m_Popup.fontChanged();
     m_Popup.m_colTextBackground = TaJuceModalBackground::s_colBackground;
     m_Popup.m_nRowHeight = rowHeight;
@@ -249,7 +249,7 @@ void TaJuceSelectorControl::render(int)
 
     glSetFlag(GL_TEXTURE_2D, false);
     auto background = m_colTextBackground;
-    if (! isEnabled())
+    if (! isEnabledForRender())
         background = background.withMultipliedAlpha(0.5f);
     glFillRect(getLocalBounds(), background);
 

@@ -50,7 +50,7 @@ public:
     TaJuceSelectorPopUp m_Popup;
     int m_nRowHeight = 0;
     bool m_bNoPrefixInList = false;
-    bool m_bShowNoSelectionText = false;
+    std::atomic<bool> m_bShowNoSelectionText { false }; // read by frames
     juce::String m_strNoSelectionText;
     std::atomic<bool> m_bMenuOpen { false };
     juce::Array<bool> m_arrbDimUnselectable;
@@ -61,5 +61,5 @@ public:
 
 private:
     void closeDropDownMenu();
-    TaJuceOglFont* fontForList() const { return m_pFontInUse != nullptr ? m_pFontInUse : m_pFont; }
+    TaJuceOglFont* fontForList() const { return currentFont(); }
 };

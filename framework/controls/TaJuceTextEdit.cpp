@@ -99,7 +99,7 @@ void TaJuceTextEdit::valueChanged()
 
 void TaJuceTextEdit::updateTextToDisplay()
 {
-    auto* font = m_pFont != nullptr ? m_pFont : m_pFontInUse;
+    auto* font = m_pFont != nullptr ? m_pFont : m_pFontInUse.load();
     if (font == nullptr)
         return;
     const auto shown = font->getTruncuatedStringToFitWidth(m_strText, getWidth());
@@ -128,7 +128,7 @@ void TaJuceTextEdit::mouseDown(const juce::MouseEvent& e)
 void TaJuceTextEdit::applyModalTextEditorSettings()
 {
     auto& editor = m_modalTextEditor;
-    auto* font = m_pFontInUse != nullptr ? m_pFontInUse : m_pFont;
+    auto* font = currentFont();
     const float size = font != nullptr ? (float) font->getLineHeight() : 0.0f;
     editor.setBounds(getScreenBounds());
     editor.setColour(juce::TextEditor::textColourId, m_colEditorText);

@@ -2,6 +2,8 @@
 
 #include "framework/gui/TaJuceOglFont.h"
 
+#include <atomic>
+
 // Gives a drawn object its text state (colour, font, alignment, highlighting)
 // and draws through one of the canvas's fonts under the object's text lock;
 // the owner holds that lock on the message thread while it changes its text,
@@ -39,7 +41,8 @@ public:
     juce::String parseFormattedText(const juce::String& text);
 
     juce::Colour m_colText { juce::Colours::white };
-    TaJuceOglFont* m_pFontInUse = nullptr;
+    // Set by frames, read by the message thread (sizes of typing boxes and lists).
+    std::atomic<TaJuceOglFont*> m_pFontInUse { nullptr };
     TaJuceOglFont* m_pFont = nullptr;
     juce::CriticalSection m_csText;
     bool m_bHighlighting = false;
@@ -47,6 +50,13 @@ public:
     TaJuceOglFont::EAlignment m_eAlignment = TaJuceOglFont::eAlignCentre;
     juce::String m_strMeasureText;
 
+    // The font frames draw with, else the one chosen.
+    TaJuceOglFont* currentFont() const
+    {
+        auto* inUse = m_pFontInUse.load();
+        return inUse != nullptr ? inUse : m_pFont;
+    }
+
 private:
-    TaJuceOglFont* fontForDrawing() const { return m_pFontInUse != nullptr ? m_pFontInUse : m_pFont; }
+    TaJuceOglFont* fontForDrawing() const { return currentFont(); }
 };

@@ -148,7 +148,9 @@ TEST_F(ButtonTest, AResizableButtonColoursItsMeshFromAGradient)
                 sawMiddle = true;
             }
             if (v.y == 0.0f)
+            {
                 EXPECT_EQ(v.colour, juce::Colours::red);
+            }
         }
     EXPECT_TRUE(sawMiddle);
 }

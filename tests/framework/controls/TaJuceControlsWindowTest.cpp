@@ -40,8 +40,12 @@ struct ControlsWindowTest : EditorWindowFixture
         editor.setTopLeftPosition(70, 50);
         editor.setVisible(true);
         ASSERT_TRUE(grabber.waitFrames(3));
-        selector.m_pFont = canvas.m_pFont14.get();
-        field.m_pFont = canvas.m_pFont14.get();
+        // Frames are running: fonts change under the text lock they draw with.
+        for (TaJuceOglFontUser* user : { static_cast<TaJuceOglFontUser*>(&selector), static_cast<TaJuceOglFontUser*>(&field) })
+        {
+            const juce::ScopedLock sl(user->m_csText);
+            user->m_pFont = canvas.m_pFont14.get();
+        }
         field.fontChanged();
     }
 

@@ -302,7 +302,7 @@ TEST_F(CanvasTest, ATextUserWithoutAFontTakesTheFourteenPixelFont)
     text.setEditor(&editor);
     text.drawStringInRect("abc", { 0, 0, 100, 20 }, nullptr);
     EXPECT_EQ(text.m_pFont, canvas.m_pFont14.get());
-    EXPECT_EQ(text.m_pFontInUse, canvas.m_pFont14.get());
+    EXPECT_EQ(text.m_pFontInUse.load(), canvas.m_pFont14.get());
     EXPECT_EQ(text.fontChanges, 1);
     text.drawStringInRect("abc", { 0, 0, 100, 20 }, nullptr);
     EXPECT_EQ(text.fontChanges, 1);
