@@ -45,6 +45,7 @@ public:
     {
         ringSize = juce::jmax(0, ringSize);
         buffer.calloc((size_t) ringSize + 1);
+        touchEveryPage((size_t) ringSize + 1);
         size = ringSize;
         delayA = 0;
         delayB = 0;
@@ -99,6 +100,18 @@ private:
         std::copy_n(block, firstWrite, ring + writeStart);
         std::copy_n(block + firstWrite, count - firstWrite, ring);
         return writeStart;
+    }
+
+    // Message thread. A large zeroed allocation gets its memory only when a
+    // page is first written; writing every page now keeps those page faults
+    // (tens of microseconds each) off the audio thread's first pass round
+    // the ring.
+    void touchEveryPage(size_t count)
+    {
+        constexpr size_t samplesPerPage = 4096 / sizeof(SampleType);
+        volatile SampleType* const ring = buffer.get();
+        for (size_t i = 0; i < count; i += samplesPerPage)
+            ring[i] = SampleType();
     }
 
     // Runs on the audio thread. One tap, so whole runs are copied: the block
