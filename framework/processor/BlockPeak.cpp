@@ -4,13 +4,14 @@
 // zeros, and for finite samples every result is the same as a plain scan's.
 
 #include "framework/processor/BlockPeak.h"
+#include "framework/processor/VectorClones.h"
 
 #include <cmath>
 
 namespace
 {
-// Independent running maxima: four vectors of four.
-constexpr int kLanes = 16;
+// Independent running maxima: four vectors of eight (AVX2) or eight of four.
+constexpr int kLanes = 32;
 
 inline float larger(float a, float b)
 {
@@ -18,7 +19,7 @@ inline float larger(float a, float b)
 }
 
 template <typename Magnitude>
-float scan(int numSamples, Magnitude magnitude)
+inline float scan(int numSamples, Magnitude magnitude)
 {
     float lanes[kLanes] = {};
     int i = 0;
@@ -36,13 +37,13 @@ float scan(int numSamples, Magnitude magnitude)
 }
 
 // Runs on the audio thread.
-float BlockPeak::absolute(const float* samples, int numSamples)
+TAJUCE_VECTOR_CLONES float BlockPeak::absolute(const float* samples, int numSamples)
 {
     return scan(numSamples, [samples](int i) { return std::abs(samples[i]); });
 }
 
 // Runs on the audio thread.
-float BlockPeak::ofHalfSum(const float* a, const float* b, int numSamples, float sign)
+TAJUCE_VECTOR_CLONES float BlockPeak::ofHalfSum(const float* a, const float* b, int numSamples, float sign)
 {
     return scan(numSamples, [a, b, sign](int i) { return std::abs((a[i] + sign * b[i]) * 0.5f); });
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "product/dsp/CrossfadeMix.h"
+
 #include <JuceHeader.h>
 
 #include <algorithm>
 #include <atomic>
+#include <type_traits>
 #include <vector>
 
 // The weight of the incoming tap on each sample of a crossfade: 0.0001 at the
@@ -205,10 +208,17 @@ private:
     // Runs on the audio thread: a plain loop the compiler vectorises.
     static void mix(SampleType* out, const SampleType* a, const SampleType* b, const float* weights, int numSamples)
     {
-        for (int i = 0; i < numSamples; ++i)
+        if constexpr (std::is_same_v<SampleType, float>)
         {
-            const float f = weights[i];
-            out[i] = (SampleType) (a[i] * (1.0f - f) + b[i] * f);
+            crossfadeMix(out, a, b, weights, numSamples);   // built for the widest vectors the processor has
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float f = weights[i];
+                out[i] = (SampleType) (a[i] * (1.0f - f) + b[i] * f);
+            }
         }
     }
 
