@@ -10,8 +10,9 @@
 
 namespace
 {
-// Independent running maxima: four vectors of eight (AVX2) or eight of four.
-constexpr int kLanes = 32;
+// Independent running maxima: two vectors of eight (AVX2) or four of four.
+// More lanes no longer fit the registers and make GCC keep them in memory.
+constexpr int kLanes = 16;
 
 inline float larger(float a, float b)
 {
