@@ -20,9 +20,15 @@ static void BM_ProcessBlockCrossfadingStereo512(benchmark::State& state)
     int step = 0;
     for (auto _ : state)
     {
-        // A new delay whenever possible keeps both lines crossfading.
-        processor.setParameter(CorvaneParam::DelayAmountL, (float) (1 + step % 2) * 400.0f / 240000.0f);
-        processor.setParameter(CorvaneParam::DelayAmountR, (float) (2 - step % 2) * 400.0f / 240000.0f);
+        // A new delay whenever possible keeps both lines crossfading. It
+        // arrives as a host's automation does: on the audio thread, before
+        // the block (the bench itself runs on the message thread, where a
+        // change would also go out to the group's editors).
+        {
+            const TaJuceProcessorBase::AudioThreadScope audioThread;
+            processor.setParameter(CorvaneParam::DelayAmountL, (float) (1 + step % 2) * 400.0f / 240000.0f);
+            processor.setParameter(CorvaneParam::DelayAmountR, (float) (2 - step % 2) * 400.0f / 240000.0f);
+        }
         ++step;
         block.makeCopyOf(input, true);
         processor.processBlock(block, midi);

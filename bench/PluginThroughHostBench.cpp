@@ -3,7 +3,9 @@
 // JUCE plug-in costs there. Stereo blocks of 512 samples at 48 kHz; each
 // round times blocks of both plug-ins in turns, so load from other processes
 // falls on both alike. Figures are nanoseconds per sample frame with the
-// refill of the buffer (timed on its own) taken off.
+// refill of the buffer (timed on its own) taken off. Blocks run on a thread
+// of their own, as a host's audio thread: on the message thread a plug-in
+// would take a moved parameter for an edit from its own window.
 
 #include "support/Vst3TestHost.h"
 
@@ -11,6 +13,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -107,6 +110,14 @@ void play(Player& player, const juce::AudioBuffer<float>& input, juce::AudioBuff
     player.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Runs `work` on a thread that is not JUCE's message thread and waits for it.
+template <typename Work>
+void onAudioThread(Work&& work)
+{
+    std::thread audio(std::forward<Work>(work));
+    audio.join();
+}
+
 void compareThroughHost(benchmark::State& state, bool automate)
 {
     auto& plugins = loadPlugins();
@@ -131,18 +142,22 @@ void compareThroughHost(benchmark::State& state, bool automate)
     Player refill;
 
     // Warm caches and let a first crossfade begin before timing.
-    play(corvane, input, buffer, midi, 200, automate);
-    play(gain, input, buffer, midi, 200, automate);
+    onAudioThread([&] {
+        play(corvane, input, buffer, midi, 200, automate);
+        play(gain, input, buffer, midi, 200, automate);
+    });
     corvane.seconds = gain.seconds = 0.0;
 
     for (auto _ : state)
-        for (int turn = 0; turn < kTurnsPerRound; ++turn)
-        {
-            const int blocks = kBlocksPerRound / kTurnsPerRound;
-            play(corvane, input, buffer, midi, blocks, automate);
-            play(gain, input, buffer, midi, blocks, automate);
-            play(refill, input, buffer, midi, blocks, automate);
-        }
+        onAudioThread([&] {
+            for (int turn = 0; turn < kTurnsPerRound; ++turn)
+            {
+                const int blocks = kBlocksPerRound / kTurnsPerRound;
+                play(corvane, input, buffer, midi, blocks, automate);
+                play(gain, input, buffer, midi, blocks, automate);
+                play(refill, input, buffer, midi, blocks, automate);
+            }
+        });
 
     const double frames = (double) state.iterations() * kBlocksPerRound * kBlockSize;
     const double refillNs = refill.seconds * 1.0e9 / frames;

@@ -24,6 +24,10 @@ file(GLOB_RECURSE CORVANE_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/product/*.cpp)
 target_sources(Corvane PRIVATE ${CORVANE_SOURCES})
 set_source_files_properties(${CORVANE_SOURCES} PROPERTIES COMPILE_OPTIONS "${CORVANE_WARNINGS}")
+# The meters' peak scans become vector maxima only when the compiler may
+# ignore NaNs and the sign of zero there; nothing else is built this way.
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/framework/processor/BlockPeak.cpp APPEND PROPERTY
+    COMPILE_OPTIONS -ffinite-math-only -fno-signed-zeros)
 
 # The maker's web server (links, update check, feedback page). Only the one
 # file that holds the setting sees it, so changing it rebuilds nothing else.

@@ -1,24 +1,7 @@
 #include "framework/processor/TaJuceObserverLevelMeter.h"
 
+#include "framework/processor/BlockPeak.h"
 #include "framework/processor/TaJuceDecibels.h"
-
-namespace
-{
-float absolutePeak(const float* samples, int numSamples)
-{
-    const auto range = juce::FloatVectorOperations::findMinAndMax(samples, numSamples);
-    return juce::jmax(std::abs(range.getStart()), std::abs(range.getEnd()));
-}
-
-// Peak of (a + sign x b) x 0.5 over the block: mid for +1, side for -1.
-float sumPeak(const float* a, const float* b, int numSamples, float sign)
-{
-    float peak = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
-        peak = juce::jmax(peak, std::abs((a[i] + sign * b[i]) * 0.5f));
-    return peak;
-}
-}
 
 TaJuceObserverLevelMeter::TaJuceObserverLevelMeter(int initialChannel)
     : TaJuceObserverTimeDomainLevelSingleChannel(initialChannel),
@@ -48,21 +31,21 @@ void TaJuceObserverLevelMeter::observeBlock(const juce::AudioBuffer<float>& bloc
     {
         if (numChannels < 2)
             return;
-        blockPeak = sumPeak(block.getReadPointer(0), block.getReadPointer(1), numSamples,
-                            selection == kChannelMid ? 1.0f : -1.0f);
+        blockPeak = BlockPeak::ofHalfSum(block.getReadPointer(0), block.getReadPointer(1), numSamples,
+                                         selection == kChannelMid ? 1.0f : -1.0f);
     }
     else if (selection == kChannelAll)
     {
         if (numChannels < 1)
             return;
         for (int c = 0; c < numChannels; ++c)
-            blockPeak = juce::jmax(blockPeak, absolutePeak(block.getReadPointer(c), numSamples));
+            blockPeak = juce::jmax(blockPeak, BlockPeak::absolute(block.getReadPointer(c), numSamples));
     }
     else
     {
         if (selection < 0 || selection >= numChannels)
             return;
-        blockPeak = absolutePeak(block.getReadPointer(selection), numSamples);
+        blockPeak = BlockPeak::absolute(block.getReadPointer(selection), numSamples);
     }
 
     // Only a larger value replaces the peak; the reader may swap in its marker

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "product/dsp/CrossfadeMix.h"
+
 #include <JuceHeader.h>
 
 #include <algorithm>
 #include <atomic>
+#include <type_traits>
 #include <vector>
 
 // The weight of the incoming tap on each sample of a crossfade: 0.0001 at the
@@ -45,6 +48,7 @@ public:
     {
         ringSize = juce::jmax(0, ringSize);
         buffer.calloc((size_t) ringSize + 1);
+        touchEveryPage((size_t) ringSize + 1);
         size = ringSize;
         delayA = 0;
         delayB = 0;
@@ -99,6 +103,18 @@ private:
         std::copy_n(block, firstWrite, ring + writeStart);
         std::copy_n(block + firstWrite, count - firstWrite, ring);
         return writeStart;
+    }
+
+    // Message thread. A large zeroed allocation gets its memory only when a
+    // page is first written; writing every page now keeps those page faults
+    // (tens of microseconds each) off the audio thread's first pass round
+    // the ring.
+    void touchEveryPage(size_t count)
+    {
+        constexpr size_t samplesPerPage = 4096 / sizeof(SampleType);
+        volatile SampleType* const ring = buffer.get();
+        for (size_t i = 0; i < count; i += samplesPerPage)
+            ring[i] = SampleType();
     }
 
     // Runs on the audio thread. One tap, so whole runs are copied: the block
@@ -192,10 +208,17 @@ private:
     // Runs on the audio thread: a plain loop the compiler vectorises.
     static void mix(SampleType* out, const SampleType* a, const SampleType* b, const float* weights, int numSamples)
     {
-        for (int i = 0; i < numSamples; ++i)
+        if constexpr (std::is_same_v<SampleType, float>)
         {
-            const float f = weights[i];
-            out[i] = (SampleType) (a[i] * (1.0f - f) + b[i] * f);
+            crossfadeMix(out, a, b, weights, numSamples);   // built for the widest vectors the processor has
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float f = weights[i];
+                out[i] = (SampleType) (a[i] * (1.0f - f) + b[i] * f);
+            }
         }
     }
 
