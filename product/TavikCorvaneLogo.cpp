@@ -8,6 +8,7 @@ namespace
 // Each '#' marks the next letter as an accent letter.
 constexpr const char* kLogoText = "TA#V#I#K Audio         Corvane";
 constexpr int knDotSize = 6;
+constexpr int knDotSpacing = 8;
 } // namespace
 
 TavikCorvaneLogo::TavikCorvaneLogo() : TaJuceControlWithHelpers({})
@@ -46,11 +47,27 @@ void TavikCorvaneLogo::render(int)
     drawString(text, nullptr);
 
     const int y = (getHeight() - knDotSize) / 2;
-    const int x = (getWidth() - knDotSize) / 2;
     const auto grey = textCol.darker(0.4f);
     const juce::Colour colours[] = { grey, onCol, grey };
-    const int offsets[] = { 15, 23, 31 };
+    const int left = dotsLeft();
     for (int i = 0; i < 3; ++i)
-        glFillEllipse({ x + offsets[i], y, knDotSize, knDotSize }, colours[i], colours[i], 0.0f,
+        glFillEllipse({ left + knDotSpacing * i, y, knDotSize, knDotSize }, colours[i], colours[i], 0.0f,
                       juce::MathConstants<float>::twoPi);
+}
+
+// Render thread. The dots belong in the middle of the blanks between the two
+// names. Where the text is drawn depends on the font's widths, so the run is
+// measured with the font in use; without one they sit just right of the
+// centre, where a font whose blanks are as wide as its letters leaves the run.
+int TavikCorvaneLogo::dotsLeft() const
+{
+    constexpr int span = 2 * knDotSpacing + knDotSize;
+    auto* font = currentFont();
+    if (font == nullptr)
+        return (getWidth() - knDotSize) / 2 + 15;
+
+    static const juce::String whole("TAVIK Audio         Corvane"), before("TAVIK Audio"), blanks("         ");
+    const int textLeft = (getWidth() - font->getStringWidth(whole)) / 2;
+    const int runCentre = textLeft + font->getStringWidth(before) + font->getStringWidth(blanks) / 2;
+    return runCentre - span / 2;
 }

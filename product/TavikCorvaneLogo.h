@@ -12,4 +12,7 @@ public:
     // Render thread.
     void render(int elapsedMs) override;
     void setEditor(TaJuceEditorBase* editor) override;
+
+private:
+    int dotsLeft() const;
 };

@@ -210,10 +210,18 @@ TEST_F(ProductControlsTest, TheLogoHighlightsTheMakersLettersAndDrawsThreeDots)
     ASSERT_EQ(dots.size(), 3u);
     const auto grey = rgba(juce::Colour::fromRGB(182, 182, 182));
     const std::string colours[] = { grey, rgba(onCol), grey };
-    const float xs[] = { 115.0f, 123.0f, 131.0f };
+    // In the middle of the blanks between the names, as this font draws them.
+    auto& font = *canvas.m_pFont14;
+    const int textLeft = (200 - font.getStringWidth("TAVIK Audio         Corvane")) / 2;
+    const float runLeft = (float) (textLeft + font.getStringWidth("TAVIK Audio"));
+    const float runRight = runLeft + (float) font.getStringWidth("         ");
+    EXPECT_NEAR((dots[0].centre.x + dots[2].centre.x) / 2.0f, (runLeft + runRight) / 2.0f, 1.0f);
+    EXPECT_GE(dots[0].centre.x - 3.0f, runLeft + 2.0f);
+    EXPECT_LE(dots[2].centre.x + 3.0f, runRight - 2.0f);
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(dots[(size_t) i].centre, juce::Point<float>(xs[i], 16.0f)) << i;
+        EXPECT_EQ(dots[(size_t) i].centre.y, 16.0f) << i;
+        EXPECT_EQ(dots[(size_t) i].centre.x - dots[0].centre.x, 8.0f * (float) i) << i;
         EXPECT_EQ(dots[(size_t) i].colour, colours[i]) << i;
     }
 }
