@@ -148,8 +148,10 @@ TEST_P(CorvaneAudioPathTest, ADelayChangeStartsAtTheEndOfTheBlock)
         history.insert(history.end(), input.getReadPointer(0), input.getReadPointer(0) + 256);
         p.processBlock(buffer, midi);
         if (channels() == 2)
+        {
             for (int i = 0; i < 256; ++i)
                 ASSERT_EQ(buffer.getSample(1, i), input.getSample(1, i));
+        }
     }
     const size_t end = history.size();
     for (int i = 0; i < 256; ++i)
@@ -171,8 +173,10 @@ TEST_P(CorvaneAudioPathTest, AProgramChangeReachesTheAudio)
         const auto input = buffer;
         p.processBlock(buffer, midi);
         if (block == 2)
+        {
             for (int i = 0; i < 256; ++i)
                 ASSERT_EQ(buffer.getSample(0, i), -input.getSample(0, i));
+        }
     }
 }
 
