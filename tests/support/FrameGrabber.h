@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/GrabbedFrame.h"
 #include "support/GuiTestEditor.h"
 
 #include <gtest/gtest.h>
@@ -8,23 +9,6 @@
 #include <mutex>
 #include <optional>
 #include <vector>
-
-// One frame read back from the canvas, top row first.
-struct GrabbedFrame
-{
-    int width = 0, height = 0;
-    std::vector<juce::uint8> rgba;
-
-    juce::Colour at(int x, int y) const
-    {
-        const auto* p = &rgba[(size_t) ((y * width + x) * 4)];
-        return juce::Colour(p[0], p[1], p[2], p[3]);
-    }
-    bool operator==(const GrabbedFrame& other) const
-    {
-        return width == other.width && height == other.height && rgba == other.rgba;
-    }
-};
 
 // Reads frames of a GuiTestEditor's canvas back with glReadPixels from its
 // post-render hook, and drives the message loop while a test waits for
