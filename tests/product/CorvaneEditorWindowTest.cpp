@@ -2,8 +2,8 @@
 // with its plug-in window open under Xvfb, the transport running, Align
 // clicked in one window through the X server. Every window follows the
 // cycle, the whole group ends with the corrections, and the track without
-// correlation is listed in every window's pop-up. Cancel clicked during the
-// capture leaves everything as it was.
+// correlation is listed in every window's pop-up until it is closed in one.
+// Cancel clicked during the capture leaves everything as it was.
 
 #include "framework/controls/TaJuceControl.h"
 #include "product/OverlayWindow.h"
@@ -172,6 +172,11 @@ TEST_F(CorvaneEditorWindowTest, AlignClickedInOneWindowAlignsTheGroupAndEveryWin
 
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(shownPopUpText(i).endsWith(":\nAudio 3\n")) << shownPopUpText(i).toStdString();
+
+    // Closed in one window, it goes from all of them.
+    mouse.click(windows->getScreenCentre(2, "Close Button"));
+    EXPECT_TRUE(FrameGrabber::waitUntil([this] { return allShowing("Overlay Pop-up", false); }));
+    EXPECT_EQ(snapshot(), expected);
 }
 
 TEST_F(CorvaneEditorWindowTest, CancelClickedDuringTheCaptureChangesNothing)
