@@ -239,6 +239,28 @@ TEST_F(CorvaneEditorTest, TheCaptureCoverFollowsTheCaptureStateEvenWithoutAChang
                           alignInRow.withX(alignInRow.getRight() + 5).withWidth(50))
                     << what;
         }
+
+    // A window opened while the group captures shows the cover at once.
+    editor.reset();
+    slot.value = 1.0f;
+    EXPECT_TRUE(open(0).isCaptureCoverShown());
+    EXPECT_TRUE(editor->m_btnCancel.isVisible());
+}
+
+TEST_F(CorvaneEditorTest, TheTimerShowsThePopUpWhileTheGroupHasUncorrelatedTracks)
+{
+    addTracks({ 1, 1 });
+    auto& e = open(1);
+    for (const bool found : { true, false, true })
+    {
+        processor(0).setFoundUncorrelatedOnAll(found);
+        tick();
+        EXPECT_EQ(e.m_overlay.isVisible(), found);
+    }
+    syntheticClick(e.m_overlay.m_btnClose);
+    EXPECT_FALSE(processor(0).getFoundUncorrelated()) << "closed for the whole group";
+    tick();
+    EXPECT_FALSE(e.m_overlay.isVisible());
 }
 
 TEST(CorvaneEditorAlignCaption, FollowsCaptureAndCalculation)

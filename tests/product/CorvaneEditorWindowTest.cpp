@@ -1,15 +1,11 @@
-// The main road in real windows: three tracks' instances in one process, each
-// with its plug-in window open under Xvfb, the transport running, Align
-// clicked in one window through the X server. Every window follows the
-// cycle, the whole group ends with the corrections, and the track without
-// correlation is listed in every window's pop-up until it is closed in one.
-// Cancel clicked during the capture leaves everything as it was.
+// The plug-in window in a real window under Xvfb: frames read back show the
+// window's colours where its parts lie, and clicks through the X server
+// reach its controls and the capture cover.
 
-#include "framework/controls/TaJuceControl.h"
-#include "product/OverlayWindow.h"
+#include "product/CorvaneEditor.h"
+#include "product/CorvanePalette.h"
+#include "support/FrameGrabber.h"
 #include "support/InProcessSession.h"
-#include "support/MultiMicRecording.h"
-#include "support/SessionWindows.h"
 #include "support/TemporaryHome.h"
 #include "support/XTestInput.h"
 #include "support/XlibTestSetup.h"
@@ -20,27 +16,13 @@ using namespace CorvaneParam;
 
 namespace
 {
-constexpr int kTimerPeriod = 2400;   // 50 ms of audio at 48 kHz
-
-struct ChannelValues
+// The product's window with the frame hook the grabber reads frames from.
+struct CorvaneTestEditor : CorvaneEditor, FrameHook
 {
-    int delay = 0;
-    bool inverted = false;
-    bool operator==(const ChannelValues& o) const { return delay == o.delay && inverted == o.inverted; }
+    explicit CorvaneTestEditor(CorvaneProcessor* processor) : CorvaneEditor(processor) {}
+    // Render thread.
+    void postRenderCallback() override { frameDrawn(); }
 };
-
-std::ostream& operator<<(std::ostream& os, const ChannelValues& v)
-{
-    return os << "{" << v.delay << (v.inverted ? ", inverted}" : "}");
-}
-
-// Overhead (the reference), snare bottom (300 samples later, inverted) and an
-// unrelated percussion track.
-MultiMicRecording threeTracks()
-{
-    const auto standard = MultiMicRecording::standardTracks();
-    return MultiMicRecording({ standard[0], standard[1], standard[4] }, MultiMicRecording::Options());
-}
 
 struct CorvaneEditorWindowTest : ::testing::Test
 {
@@ -48,160 +30,108 @@ struct CorvaneEditorWindowTest : ::testing::Test
     juce::ScopedJuceInitialiser_GUI juce;
     TemporaryHome home;
     InProcessSession session;
-    const MultiMicRecording recording = threeTracks();
-    std::unique_ptr<SessionWindows> windows;
-    XTestInput mouse;
+    std::unique_ptr<CorvaneTestEditor> editor;
+    std::unique_ptr<FrameGrabber> grabber;
+    XTestInput input;
 
     void SetUp() override
     {
-        ASSERT_TRUE(mouse.isAvailable());
-        for (int t = 0; t < recording.getNumTracks(); ++t)
-            session.addInstance(recording.getAudio(t));
-        windows = std::make_unique<SessionWindows>(session);
-        windows->openAll();
-        for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(windows->waitUntilDrawn(i)) << "window " << i;
-        // Every window shows the group's three channels before anyone clicks.
-        ASSERT_TRUE(FrameGrabber::waitUntil([this] {
-            for (int i = 0; i < 3; ++i)
-                if (windows->find(i, "Strip Bottom Grid") == nullptr)
-                    return false;
-            return true;
-        }));
+        session.addInstance(juce::AudioBuffer<float>(1, 4800));
+        editor = std::make_unique<CorvaneTestEditor>(&session.getProcessor(0));
+        grabber = std::make_unique<FrameGrabber>(*editor);
+        editor->init();
+        editor->setTopLeftPosition(40, 40);
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+        ASSERT_TRUE(grabber->waitFrames(3));
     }
 
-    void TearDown() override { windows.reset(); }
-
-    std::vector<ChannelValues> snapshot() const
+    void TearDown() override
     {
-        std::vector<ChannelValues> values;
-        for (int i = 0; i < session.getNumInstances(); ++i)
-            values.push_back({ session.getDelaySamples(i, 0), session.isInverted(i, 0) });
-        return values;
+        editor->m_oglComponent.stopRenderThread();
+        editor->removeFromDesktop();
+        editor.reset();
     }
 
-    bool allCaptionsAre(const juce::String& caption) const
+    // Colours fade in over a few frames: reads frames until the pixel has
+    // the colour, or gives the last one it saw.
+    ::testing::AssertionResult pixelBecomes(juce::Point<int> p, juce::Colour expected)
     {
-        for (int i = 0; i < 3; ++i)
-            if (windows->getCaption(i, "Align button") != caption)
-                return false;
-        return true;
+        juce::Colour last;
+        for (int attempt = 0; attempt < 60; ++attempt)
+        {
+            last = grabber->grab().at(p.x, p.y);
+            if (coloursNear(last, expected))
+                return ::testing::AssertionSuccess();
+        }
+        return coloursNear(last, expected) << " at " << p.toString();
     }
 
-    bool allShowing(const juce::String& name, bool showing) const
+    // A point of a button's body clear of its caption and rounded corners.
+    juce::Point<int> bodyOf(juce::Component& c)
     {
-        for (int i = 0; i < 3; ++i)
-            if (windows->isShowing(i, name) != showing)
-                return false;
-        return true;
+        const auto r = editor->getLocalArea(&c, c.getLocalBounds());
+        return { r.getX() + 4, r.getCentreY() };
     }
 
-    bool alignIsReadOnly(int instance) const
-    {
-        auto* align = dynamic_cast<TaJuceControl*>(windows->find(instance, "Align button"));
-        return align != nullptr && align->m_bReadOnly;
-    }
-
-    // Audio keeps flowing, the processors' timers held back: the editors'
-    // ticks alone must bring the windows to the condition.
-    bool showsWithoutTimers(const std::function<bool()>& done)
-    {
-        return windows->playUntil(done, 512, 10000, false);
-    }
-
-    juce::String shownPopUpText(int instance) const
-    {
-        auto* overlay = dynamic_cast<OverlayWindow*>(windows->find(instance, "Overlay Pop-up"));
-        return overlay != nullptr ? overlay->getShownText() : juce::String();
-    }
+    static juce::Colour grey(int level) { return juce::Colour((juce::uint8) level, (juce::uint8) level, (juce::uint8) level); }
+    // The main grid's top-to-bottom blend at pixel row y.
+    static juce::Colour background(int y) { return grey(juce::roundToInt(41.0 - 36.0 * (y + 0.5) / 350.0)); }
 };
 } // namespace
 
-TEST_F(CorvaneEditorWindowTest, AlignClickedInOneWindowAlignsTheGroupAndEveryWindowFollows)
+TEST_F(CorvaneEditorWindowTest, TheFrameShowsTheWindowsColours)
 {
-    // Pressed before the host plays: every window waits, under the capture cover.
-    session.setPlaying(false);
-    mouse.click(windows->getScreenCentre(1, "Align button"));
-    ASSERT_TRUE(showsWithoutTimers([this] { return allCaptionsAre("Waiting..."); }))
-        << windows->getCaption(1, "Align button").toStdString();
-    EXPECT_TRUE(allShowing("Controls Fader", true));
-    EXPECT_TRUE(allShowing("Cancel Button", true));
-    EXPECT_EQ(session.getProcessor(1).getCapturedSamples(), 0);
+    ASSERT_EQ(editor->getBounds().getWidth(), 430);
+    ASSERT_EQ(editor->m_strips.size(), 1);
+    auto& bypass = editor->m_strips[0]->m_btnBypass;
 
-    // The host plays: the clicked window counts the seconds captured.
-    session.setPlaying(true);
-    std::vector<juce::String> counted;
-    while (session.isGroupCapturing(1))
-    {
-        windows->playSlice(kTimerPeriod);
-        const int captured = session.getProcessor(1).getCapturedSamples();
-        const auto seconds = juce::String((captured + 47999) / 48000);
-        if (session.isGroupCapturing(1) && (counted.empty() || counted.back() != seconds))
-        {
-            ASSERT_TRUE(showsWithoutTimers([&] { return windows->getCaption(1, "Align button") == seconds; }))
-                << captured << " samples, caption " << windows->getCaption(1, "Align button").toStdString();
-            counted.push_back(seconds);
-        }
-        ASSERT_LE(session.getPosition(), 6 * 48000) << "the capture did not end";
-    }
-    EXPECT_EQ(counted, (std::vector<juce::String> { "1", "2", "3", "4", "5" }));
+    struct Case { juce::Point<int> at; juce::Colour colour; const char* what; };
+    const Case cases[] = {
+        { { 5, 5 }, grey(62), "top bar margin" },
+        { { 360, 16 }, grey(62), "top bar between logo and menu button" },
+        { { 20, 50 }, background(50), "group row, upper" },
+        { { 20, 100 }, background(100), "group row, lower" },
+        { { 5, 300 }, background(300), "below the columns" },
+        { bodyOf(editor->m_btnAlign), offCol, "Align" },
+        { bodyOf(editor->m_btnTitle), offCol, "menu button" },
+        { bodyOf(bypass), offCol, "channel bypass, off" },
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(pixelBecomes(c.at, c.colour)) << c.what;
 
-    // The coordinator starts the calculation at one of its next timer ticks
-    // (one timer tick at a time, so none has applied the results yet); until
-    // a tick applies them every window says so and Align cannot be pressed.
-    ASSERT_TRUE(windows->playUntil([this] { return session.getCoordinator()->isCalculationPending(); }, kTimerPeriod));
-    ASSERT_TRUE(showsWithoutTimers([this] { return allCaptionsAre("Calculating..."); }));
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(alignIsReadOnly(i)) << "window " << i;
-    EXPECT_TRUE(allShowing("Controls Fader", false));
-
-    ASSERT_TRUE(windows->playUntil([this] { return allCaptionsAre("Align") && allShowing("Overlay Pop-up", true); },
-                                   kTimerPeriod));
-    for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(alignIsReadOnly(i)) << "window " << i;
-    EXPECT_TRUE(allShowing("Cancel Button", false));
-
-    std::vector<ChannelValues> expected;
-    for (int t = 0; t < recording.getNumTracks(); ++t)
-    {
-        const auto& track = recording.getTrack(t);
-        expected.push_back({ recording.getExpectedCorrection(t), track.related && track.inverted });
-    }
-    ASSERT_EQ(expected, (std::vector<ChannelValues> { { 300, false }, { 0, true }, { 0, false } }));
-    EXPECT_EQ(snapshot(), expected);
-
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(shownPopUpText(i).endsWith(":\nAudio 3\n")) << shownPopUpText(i).toStdString();
-
-    // Closed in one window, it goes from all of them.
-    mouse.click(windows->getScreenCentre(2, "Close Button"));
-    EXPECT_TRUE(FrameGrabber::waitUntil([this] { return allShowing("Overlay Pop-up", false); }));
-    EXPECT_EQ(snapshot(), expected);
+    ASSERT_TRUE(input.isAvailable()) << "the X server has no XTEST";
+    input.click(bypass.getScreenBounds().getCentre());
+    EXPECT_TRUE(FrameGrabber::waitUntil([&] { return session.getProcessor(0).getParam(BypassL).value == 1.0f; }));
+    EXPECT_TRUE(pixelBecomes(bodyOf(bypass), onHoverCol)) << "channel bypass, on, under the mouse";
+    input.moveTo(editor->getScreenPosition().translated(5, 5));
+    EXPECT_TRUE(pixelBecomes(bodyOf(bypass), onCol)) << "channel bypass, on";
 }
 
-TEST_F(CorvaneEditorWindowTest, CancelClickedDuringTheCaptureChangesNothing)
+TEST_F(CorvaneEditorWindowTest, AlignCoversTheWindowBelowTheTopBarUntilCancelled)
 {
-    // Values a user set by hand before.
-    session.getProcessor(2).setParam(DelayAmountL, 123.0f / kMaxDelaySamples, true, false);
-    session.getProcessor(2).setParam(PolarityL, 1.0f, true, false);
-    const auto before = snapshot();
+    ASSERT_TRUE(input.isAvailable()) << "the X server has no XTEST";
+    auto& processor = session.getProcessor(0);
+    const juce::Point<int> inGroupRow { 20, 50 };
+    // The cover is (50, 50, 50) at alpha 100 over the background.
+    const float alpha = 100.0f / 255.0f;
+    const auto covered = grey(juce::roundToInt(background(50).getRed() * (1.0f - alpha) + 50.0f * alpha));
+    EXPECT_TRUE(pixelBecomes(inGroupRow, background(50)));
 
-    mouse.click(windows->getScreenCentre(0, "Align button"));
-    ASSERT_TRUE(windows->playUntil([this] { return session.getProcessor(0).getCapturedSamples() >= 2 * 48000; },
-                                   kTimerPeriod));
-    ASSERT_TRUE(FrameGrabber::waitUntil([this] { return allCaptionsAre("2"); }));
+    input.click(editor->m_btnAlign.getScreenBounds().getCentre());
+    EXPECT_TRUE(FrameGrabber::waitUntil([&] { return editor->isCaptureCoverShown(); }));
+    EXPECT_EQ(processor.getParam(CalculateAlignment).value, 1.0f);
+    EXPECT_TRUE(pixelBecomes(inGroupRow, covered)) << "covered";
+    EXPECT_TRUE(pixelBecomes({ 5, 5 }, grey(62))) << "the top bar stays clear";
+    EXPECT_TRUE(pixelBecomes(bodyOf(editor->m_btnAlign), onHoverCol)) << "Align on the cover, pressed";
 
-    // Cancel sits on the capture cover of every window; this one is another track's.
-    mouse.click(windows->getScreenCentre(2, "Cancel Button"));
-    ASSERT_TRUE(showsWithoutTimers([this] { return allCaptionsAre("Align") && allShowing("Controls Fader", false); }));
-    EXPECT_FALSE(session.isGroupCapturing(0));
+    // A click on a channel's bypass lands on the cover and changes nothing.
+    input.click(editor->m_strips[0]->m_btnBypass.getScreenBounds().getCentre());
+    EXPECT_EQ(processor.getParam(BypassL).value, 0.0f);
 
-    // Nothing is calculated, however long the host plays on.
-    for (int slice = 0; slice < 80; ++slice)
-        windows->playSlice(kTimerPeriod);
-    EXPECT_FALSE(session.getCoordinator()->isCalculationPending());
-    EXPECT_TRUE(allCaptionsAre("Align"));
-    EXPECT_TRUE(allShowing("Overlay Pop-up", false));
-    EXPECT_TRUE(allShowing("Cancel Button", false));
-    EXPECT_EQ(snapshot(), before);
+    input.click(editor->m_btnCancel.getScreenBounds().getCentre());
+    EXPECT_TRUE(FrameGrabber::waitUntil([&] { return ! editor->isCaptureCoverShown(); }));
+    EXPECT_EQ(processor.getParam(CalculateAlignment).value, 0.0f);
+    EXPECT_TRUE(pixelBecomes(inGroupRow, background(50))) << "uncovered";
+    EXPECT_EQ(editor->m_mainGrid.getCellComponent(5, 2), &editor->m_btnAlign);
 }

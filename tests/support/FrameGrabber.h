@@ -10,13 +10,18 @@
 #include <optional>
 #include <vector>
 
-// Reads frames of a GuiTestEditor's canvas back with glReadPixels from its
+// Reads frames of a test editor's canvas back with glReadPixels from its
 // post-render hook, and drives the message loop while a test waits for
 // frames. Attach before the editor is on the desktop.
 class FrameGrabber
 {
 public:
-    explicit FrameGrabber(GuiTestEditor& editor);
+    FrameGrabber(TaJuceEditorBase& editor, FrameHook& hook);
+    // An editor that is its own frame hook (GuiTestEditor and the like).
+    template <typename Editor>
+    explicit FrameGrabber(Editor& editor) : FrameGrabber(editor, editor)
+    {
+    }
 
     // Runs the message loop until done() or the timeout.
     static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
@@ -31,7 +36,8 @@ private:
     // Render thread.
     void readBack();
 
-    GuiTestEditor& m_editor;
+    TaOglComponent& m_canvas;
+    FrameHook& m_hook;
     std::mutex m_mutex;
     bool m_bWantFrame = false;
     std::optional<GrabbedFrame> m_frame;
