@@ -63,12 +63,8 @@ int main(int argc, char* argv[])
         session.pressAlign(0);
         if (! windows.playUntil([&] { return ! session.isGroupCapturing(0); }, 2400))
             return fail("the capture did not end");
-        const auto idle = [&] {
-            auto* coordinator = session.getCoordinator();
-            return ! coordinator->isCalculationPending() && ! coordinator->isCalculationRunning()
-                   && windows.getCaption(0, "Align button") == "Align";
-        };
-        if (! windows.playUntil(idle, 2400))
+        if (! session.waitForResults()
+            || ! FrameGrabber::waitUntil([&] { return windows.getCaption(0, "Align button") == "Align"; }))
             return fail("the alignment did not finish");
 
         // The passage plays again, so the activity dots are lit.
