@@ -70,7 +70,9 @@ TEST_F(CorvaneEditorTest, ANewWindowShowsTheFixedLayoutWithTheSelectorInTheGroup
         EXPECT_EQ(c.c.getName(), c.name);
         EXPECT_EQ(c.c.isVisible(), c.visible) << c.name;
         if (c.visible || ! c.inEditor.isEmpty())
+        {
             EXPECT_EQ(e.getLocalArea(&c.c, c.c.getLocalBounds()), c.inEditor) << c.name;
+        }
     }
     EXPECT_EQ(e.m_mainGrid.getCellComponent(3, 2), &e.m_selGroup);
     EXPECT_EQ(e.m_txtGroupName.getParentComponent(), nullptr);
@@ -235,9 +237,11 @@ TEST_F(CorvaneEditorTest, TheCaptureCoverFollowsTheCaptureStateEvenWithoutAChang
                 << what;
             EXPECT_EQ(alignOnScreen(), alignInRow) << what;
             if (capturing)
+            {
                 EXPECT_EQ(e.getLocalArea(&e.m_btnCancel, e.m_btnCancel.getLocalBounds()),
                           alignInRow.withX(alignInRow.getRight() + 5).withWidth(50))
                     << what;
+            }
         }
 
     // A window opened while the group captures shows the cover at once.
@@ -362,7 +366,7 @@ TEST_F(CorvaneEditorTest, BypassAllIsOnExactlyWhenEveryChannelIsBypassed)
 TEST_F(CorvaneEditorTest, ADelayEditReachesItsParameterOnceAtTheEnd)
 {
     addTracks({ 1, 1 });
-    auto& e = open(0);
+    open(0);
     auto& delay = strip(1).m_dragDelay;
     processor(1).setUpdateControlGrid(false);
     const auto centre = delay.getLocalBounds().getCentre();

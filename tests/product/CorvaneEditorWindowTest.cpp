@@ -135,3 +135,26 @@ TEST_F(CorvaneEditorWindowTest, AlignCoversTheWindowBelowTheTopBarUntilCancelled
     EXPECT_TRUE(pixelBecomes(inGroupRow, background(50))) << "uncovered";
     EXPECT_EQ(editor->m_mainGrid.getCellComponent(5, 2), &editor->m_btnAlign);
 }
+
+TEST_F(CorvaneEditorWindowTest, TypingADelayStartsFromTheValueShown)
+{
+    ASSERT_TRUE(input.isAvailable()) << "the X server has no XTEST";
+    auto& processor = session.getProcessor(0);
+    processor.setParam(DelayAmountL, 480.0f / 240000.0f, true, false);
+    processor.setUpdateControlGridOnAll(true);
+    processor.setNeedToUpdateGuiOnAll();
+    auto& delay = editor->m_strips[0]->m_dragDelay;
+    ASSERT_TRUE(FrameGrabber::waitUntil([&] { return delay.getText() == "480"; }));
+
+    auto& box = delay.m_modalTextEditor;
+    const auto centre = delay.getScreenBounds().getCentre();
+    input.click(centre);
+    input.click(centre);
+    ASSERT_TRUE(FrameGrabber::waitUntil([&] { return box.isOnDesktop() && box.hasKeyboardFocus(false); }));
+    EXPECT_EQ(box.getText(), "480");
+    input.type("0"); // after the caret at the end
+    input.pressKey("Return");
+    ASSERT_TRUE(FrameGrabber::waitUntil([&] { return ! box.isEntryRunning(); }));
+    EXPECT_FLOAT_EQ(processor.getParam(DelayAmountL).value, 4800.0f / 240000.0f);
+    EXPECT_FALSE(processor.getParam(DelayAmountL).gestureActive);
+}
