@@ -61,7 +61,7 @@ struct CorvaneAlignmentWindowTest : ::testing::Test
         windows->openAll();
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(windows->waitUntilDrawn(i)) << "window " << i;
-        // Every window shows the group's three channels before anyone clicks.
+        // Every window has built its channel columns before anyone clicks.
         ASSERT_TRUE(FrameGrabber::waitUntil([this] {
             for (int i = 0; i < 3; ++i)
                 if (windows->find(i, "Strip Bottom Grid") == nullptr)
