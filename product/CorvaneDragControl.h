@@ -11,6 +11,8 @@ public:
 
     // Render thread.
     void render(int elapsedMs) override;
+    // The typing box opens with what the control shows.
+    juce::String getText() override;
 };
 
 // The delay control's typed-text converter: whole samples to the normalised

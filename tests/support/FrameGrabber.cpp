@@ -6,16 +6,16 @@
 
 using namespace juce::gl;
 
-FrameGrabber::FrameGrabber(GuiTestEditor& editor) : m_editor(editor)
+FrameGrabber::FrameGrabber(TaJuceEditorBase& editor, FrameHook& hook) : m_canvas(editor.m_oglComponent), m_hook(hook)
 {
-    m_editor.onPostRender = [this] { readBack(); };
+    m_hook.onPostRender = [this] { readBack(); };
 }
 
 // Render thread.
 void FrameGrabber::readBack()
 {
     std::lock_guard<std::mutex> l(m_mutex);
-    auto& canvas = m_editor.m_oglComponent;
+    auto& canvas = m_canvas;
     if (m_bWantFrame)
     {
         GrabbedFrame f;
@@ -56,8 +56,8 @@ bool FrameGrabber::waitUntil(const std::function<bool()>& done, int timeoutMs)
 
 bool FrameGrabber::waitFrames(int count)
 {
-    const int target = m_editor.m_nFrames + count;
-    return waitUntil([&] { return m_editor.m_nFrames >= target; });
+    const int target = m_hook.m_nFrames + count;
+    return waitUntil([&] { return m_hook.m_nFrames >= target; });
 }
 
 GrabbedFrame FrameGrabber::grab()

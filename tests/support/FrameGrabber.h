@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/GrabbedFrame.h"
 #include "support/GuiTestEditor.h"
 
 #include <gtest/gtest.h>
@@ -9,30 +10,18 @@
 #include <optional>
 #include <vector>
 
-// One frame read back from the canvas, top row first.
-struct GrabbedFrame
-{
-    int width = 0, height = 0;
-    std::vector<juce::uint8> rgba;
-
-    juce::Colour at(int x, int y) const
-    {
-        const auto* p = &rgba[(size_t) ((y * width + x) * 4)];
-        return juce::Colour(p[0], p[1], p[2], p[3]);
-    }
-    bool operator==(const GrabbedFrame& other) const
-    {
-        return width == other.width && height == other.height && rgba == other.rgba;
-    }
-};
-
-// Reads frames of a GuiTestEditor's canvas back with glReadPixels from its
+// Reads frames of a test editor's canvas back with glReadPixels from its
 // post-render hook, and drives the message loop while a test waits for
 // frames. Attach before the editor is on the desktop.
 class FrameGrabber
 {
 public:
-    explicit FrameGrabber(GuiTestEditor& editor);
+    FrameGrabber(TaJuceEditorBase& editor, FrameHook& hook);
+    // An editor that is its own frame hook (GuiTestEditor and the like).
+    template <typename Editor>
+    explicit FrameGrabber(Editor& editor) : FrameGrabber(editor, editor)
+    {
+    }
 
     // Runs the message loop until done() or the timeout.
     static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
@@ -47,7 +36,8 @@ private:
     // Render thread.
     void readBack();
 
-    GuiTestEditor& m_editor;
+    TaOglComponent& m_canvas;
+    FrameHook& m_hook;
     std::mutex m_mutex;
     bool m_bWantFrame = false;
     std::optional<GrabbedFrame> m_frame;

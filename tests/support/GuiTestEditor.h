@@ -5,10 +5,27 @@
 #include <atomic>
 #include <functional>
 
+// What FrameGrabber needs of a test editor: a count of the frames drawn and
+// a hook the render thread calls after each.
+struct FrameHook
+{
+    std::atomic<int> m_nFrames { 0 };
+    std::function<void()> onPostRender; // set before frames run, or under the render lock
+
+    // Render thread, at the end of each frame.
+    void frameDrawn()
+    {
+        ++m_nFrames;
+        if (onPostRender)
+            onPostRender();
+    }
+};
+
 // A window on the editor base with the lifecycle a product editor follows,
 // counting the hooks the base calls, and with a render-thread hook for tests
 // that read frames back.
-class GuiTestEditor : public TaJuceEditorBase
+class GuiTestEditor : public TaJuceEditorBase,
+                      public FrameHook
 {
 public:
     explicit GuiTestEditor(TaJuceProcessorBase* processor, int width = 200, int height = 120)
@@ -27,16 +44,10 @@ public:
     void timerCallbackInner() override { ++m_nTicks; }
     void updateReadoutInner(juce::String text, int) override { m_strReadout = text; }
     // Render thread.
-    void postRenderCallback() override
-    {
-        ++m_nFrames;
-        if (onPostRender)
-            onPostRender();
-    }
+    void postRenderCallback() override { frameDrawn(); }
 
-    std::atomic<int> m_nGuiUpdates { 0 }, m_nTicks { 0 }, m_nFrames { 0 };
+    std::atomic<int> m_nGuiUpdates { 0 }, m_nTicks { 0 };
     juce::String m_strReadout;
-    std::function<void()> onPostRender; // set before frames run, or under the render lock
 
 private:
     int m_nWidth, m_nHeight;
