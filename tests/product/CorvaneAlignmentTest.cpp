@@ -6,6 +6,7 @@
 #include "product/CorvaneProcessor.h"
 #include "product/CorvaneRegistry.h"
 #include "product/dsp/FFTObjectPool.h"
+#include "support/ChannelValues.h"
 #include "support/InProcessSession.h"
 #include "support/MultiMicRecording.h"
 #include "support/TemporaryHome.h"
@@ -22,28 +23,6 @@ namespace
 // The crossfade to a new tap takes about 10000 samples and the delay line
 // still holds the previous pass for up to the largest correction after that.
 constexpr int kSettled = 30000;
-
-struct ChannelValues
-{
-    int delay = 0;
-    bool inverted = false;
-    bool operator==(const ChannelValues& o) const { return delay == o.delay && inverted == o.inverted; }
-};
-
-std::ostream& operator<<(std::ostream& os, const ChannelValues& v)
-{
-    return os << "{" << v.delay << (v.inverted ? ", inverted}" : "}");
-}
-
-// Every channel of every instance, in session order.
-std::vector<ChannelValues> snapshot(const InProcessSession& session)
-{
-    std::vector<ChannelValues> values;
-    for (int i = 0; i < session.getNumInstances(); ++i)
-        for (int c = 0; c < session.getProcessor(i).getTotalNumInputChannels(); ++c)
-            values.push_back({ session.getDelaySamples(i, c), session.isInverted(i, c) });
-    return values;
-}
 
 // The coordinator's list of tracks without correlation, as one line.
 juce::String uncorrelatedNames(const InProcessSession& session)
@@ -186,7 +165,7 @@ TEST_F(CorvaneAlignmentTest, AlignsEveryTrackToTheLatestAndResetsTheUnrelatedOne
 
     ASSERT_TRUE(session.align(0));
 
-    EXPECT_EQ(snapshot(session), expectedValues(recording));
+    EXPECT_EQ(channelValues(session), expectedValues(recording));
     EXPECT_EQ(uncorrelatedNames(session), "Audio 5");
     EXPECT_TRUE(session.getProcessor(2).getFoundUncorrelated()) << "every editor of the group shows the pop-up";
     EXPECT_TRUE(allIdle());
@@ -203,7 +182,7 @@ TEST_F(CorvaneAlignmentTest, NoiseFreeTracksLineUpSampleForSample)
     addTracks(recording);
 
     ASSERT_TRUE(session.align(0));
-    EXPECT_EQ(snapshot(session), expectedValues(recording));
+    EXPECT_EQ(channelValues(session), expectedValues(recording));
 
     expectOutputsLineUp(recording);
 
@@ -246,7 +225,7 @@ TEST_F(CorvaneAlignmentTest, StereoInstancesGetLeftAndRightCorrections)
         { 8200, false }, { 0, false },      // kick, percussion
         { 0, false },                       // room
     };
-    EXPECT_EQ(snapshot(session), expected);
+    EXPECT_EQ(channelValues(session), expected);
     EXPECT_EQ(uncorrelatedNames(session), "Audio 2[R]");
 
     session.setPosition(0);
@@ -266,14 +245,14 @@ TEST_F(CorvaneAlignmentTest, ASecondAlignSetsTheSameValues)
     addTracks(recording);
 
     ASSERT_TRUE(session.align(0));
-    const auto first = snapshot(session);
+    const auto first = channelValues(session);
     ASSERT_EQ(first, expectedValues(recording));
 
     // The capture takes the input before the correction, so the corrected
     // outputs change nothing.
     session.setPosition(0);
     ASSERT_TRUE(session.align(3));
-    EXPECT_EQ(snapshot(session), first);
+    EXPECT_EQ(channelValues(session), first);
     EXPECT_EQ(uncorrelatedNames(session), "Audio 5");
     EXPECT_TRUE(allIdle());
 }
@@ -302,7 +281,7 @@ TEST_F(CorvaneAlignmentTest, TwoGroupsAlignOneAtATime)
     ASSERT_TRUE(session.playUntilCaptureEnds(5, 6 * 48000));
     ASSERT_TRUE(session.waitForResults());
 
-    auto values = snapshot(session);
+    auto values = channelValues(session);
     const std::vector<ChannelValues> untouched(5);
     EXPECT_EQ(std::vector<ChannelValues>(values.begin(), values.begin() + 5), untouched) << "group A was cancelled";
     std::vector<ChannelValues> expectedB;
@@ -314,7 +293,7 @@ TEST_F(CorvaneAlignmentTest, TwoGroupsAlignOneAtATime)
     // Now A, from the top; B keeps what it has.
     session.setPosition(0);
     ASSERT_TRUE(session.align(2));
-    values = snapshot(session);
+    values = channelValues(session);
     EXPECT_EQ(std::vector<ChannelValues>(values.begin(), values.begin() + 5), expectedValues(first));
     EXPECT_EQ(std::vector<ChannelValues>(values.begin() + 5, values.end()), expectedB);
     EXPECT_EQ(uncorrelatedNames(session), "Audio 5");
@@ -326,7 +305,7 @@ TEST_F(CorvaneAlignmentTest, CancelWhileCapturingChangesNothing)
     const MultiMicRecording recording;
     addTracks(recording);
     ASSERT_TRUE(session.align(0));
-    const auto before = snapshot(session);
+    const auto before = channelValues(session);
 
     // A second cycle on other audio, cancelled after 2 seconds.
     setTracks(otherRecording());
@@ -339,7 +318,7 @@ TEST_F(CorvaneAlignmentTest, CancelWhileCapturingChangesNothing)
     session.play(4 * 48000);
     ASSERT_TRUE(session.waitForResults());
     EXPECT_FALSE(session.getCoordinator()->isCalculationPending());
-    EXPECT_EQ(snapshot(session), before);
+    EXPECT_EQ(channelValues(session), before);
     EXPECT_TRUE(allIdle());
 }
 
@@ -348,7 +327,7 @@ TEST_F(CorvaneAlignmentTest, CancelDuringTheCalculationDiscardsItsResults)
     const MultiMicRecording recording;
     addTracks(recording);
     ASSERT_TRUE(session.align(0));
-    const auto before = snapshot(session);
+    const auto before = channelValues(session);
 
     setTracks(otherRecording());
     session.setPosition(0);
@@ -380,14 +359,14 @@ TEST_F(CorvaneAlignmentTest, CancelDuringTheCalculationDiscardsItsResults)
     ASSERT_FALSE(coordinator.isCalculationRunning());
 
     ASSERT_TRUE(session.waitForResults());
-    EXPECT_EQ(snapshot(session), before);
+    EXPECT_EQ(channelValues(session), before);
     EXPECT_EQ(uncorrelatedNames(session), "");
     EXPECT_TRUE(allIdle());
 
     // The discarded run leaves nothing behind: the next cycle measures the new audio.
     session.setPosition(0);
     ASSERT_TRUE(session.align(0));
-    EXPECT_EQ(snapshot(session), expectedValues(otherRecording()));
+    EXPECT_EQ(channelValues(session), expectedValues(otherRecording()));
 }
 
 TEST_F(CorvaneAlignmentTest, ACycleThatCapturedNothingChangesNothing)
@@ -395,7 +374,7 @@ TEST_F(CorvaneAlignmentTest, ACycleThatCapturedNothingChangesNothing)
     const MultiMicRecording recording;
     addTracks(recording);
     ASSERT_TRUE(session.align(0));
-    const auto before = snapshot(session);
+    const auto before = channelValues(session);
     ASSERT_EQ(uncorrelatedNames(session), "Audio 5");
 
     // Transport stopped: Align, a second of processing, Align again.
@@ -407,7 +386,7 @@ TEST_F(CorvaneAlignmentTest, ACycleThatCapturedNothingChangesNothing)
     session.pressAlign(0);
     ASSERT_TRUE(session.waitForResults());
 
-    EXPECT_EQ(snapshot(session), before);
+    EXPECT_EQ(channelValues(session), before);
     EXPECT_EQ(uncorrelatedNames(session), "");
     EXPECT_TRUE(allIdle());
 }
@@ -426,7 +405,7 @@ TEST_F(CorvaneAlignmentTest, AnInstanceContributesOnlyWhatItCapturedThisCycle)
 
     auto expected = expectedValues(recording);
     expected[1] = { 0, false };
-    EXPECT_EQ(snapshot(session), expected);
+    EXPECT_EQ(channelValues(session), expected);
     EXPECT_EQ(uncorrelatedNames(session), "Audio 2, Audio 5");
 }
 
@@ -454,7 +433,7 @@ TEST_F(CorvaneAlignmentTest, AlignPressedAfterAnEndedCaptureStartsAFreshCycle)
     ASSERT_TRUE(session.playUntilCaptureEnds(0, 6 * 48000));
     EXPECT_EQ(session.getProcessor(0).getCapturedSamples(), 5 * 48000);
     ASSERT_TRUE(session.waitForResults());
-    EXPECT_EQ(snapshot(session), expectedValues(recording));
+    EXPECT_EQ(channelValues(session), expectedValues(recording));
 }
 
 TEST_F(CorvaneAlignmentTest, TheEndOfACaptureNeverWaitsForTheRegistryLock)
@@ -481,7 +460,7 @@ TEST_F(CorvaneAlignmentTest, TheEndOfACaptureNeverWaitsForTheRegistryLock)
 
     // The timer finishes what the audio thread could not.
     ASSERT_TRUE(session.waitForResults());
-    EXPECT_EQ(snapshot(session), expectedValues(recording));
+    EXPECT_EQ(channelValues(session), expectedValues(recording));
 }
 
 TEST_F(CorvaneAlignmentTest, RemovingTheCoordinatorDuringACalculationIsSafe)
@@ -497,7 +476,7 @@ TEST_F(CorvaneAlignmentTest, RemovingTheCoordinatorDuringACalculationIsSafe)
     // The host deletes the coordinator's track mid-calculation.
     session.removeInstance(0);
     ASSERT_TRUE(session.waitForResults());
-    EXPECT_EQ(snapshot(session), std::vector<ChannelValues>(4)) << "the interrupted cycle sets nothing";
+    EXPECT_EQ(channelValues(session), std::vector<ChannelValues>(4)) << "the interrupted cycle sets nothing";
     EXPECT_TRUE(allIdle());
 
     // The snare track is now coordinator and reference; its polarity is the norm.
@@ -507,7 +486,7 @@ TEST_F(CorvaneAlignmentTest, RemovingTheCoordinatorDuringACalculationIsSafe)
     const std::vector<ChannelValues> expected {
         { 6700, false }, { 8200, true }, { 0, true }, { 0, false },
     };
-    EXPECT_EQ(snapshot(session), expected);
+    EXPECT_EQ(channelValues(session), expected);
 }
 
 TEST_F(CorvaneAlignmentTest, ReferencesAndGroupsThatDoNotExistMeasureNothing)
@@ -518,7 +497,7 @@ TEST_F(CorvaneAlignmentTest, ReferencesAndGroupsThatDoNotExistMeasureNothing)
     // A reference code naming a second channel on a mono instance.
     session.getProcessor(0).setParam(GroupReference, 0.002f, true, false);
     ASSERT_TRUE(session.align(0));
-    EXPECT_EQ(snapshot(session), std::vector<ChannelValues>(5));
+    EXPECT_EQ(channelValues(session), std::vector<ChannelValues>(5));
     EXPECT_TRUE(allIdle());
 
     // A group number past the 16 groups (only a foreign state chunk makes one).
@@ -529,7 +508,7 @@ TEST_F(CorvaneAlignmentTest, ReferencesAndGroupsThatDoNotExistMeasureNothing)
     session.pressAlign(4);
     ASSERT_TRUE(session.playUntilCaptureEnds(4, 6 * 48000));
     ASSERT_TRUE(session.waitForResults());
-    EXPECT_EQ(snapshot(session), std::vector<ChannelValues>(5));
+    EXPECT_EQ(channelValues(session), std::vector<ChannelValues>(5));
 
     // The real group still aligns.
     session.setPosition(0);
@@ -537,6 +516,6 @@ TEST_F(CorvaneAlignmentTest, ReferencesAndGroupsThatDoNotExistMeasureNothing)
     auto expected = expectedValues(recording);
     expected.pop_back();
     expected.push_back({ 0, false });
-    EXPECT_EQ(snapshot(session), expected);
+    EXPECT_EQ(channelValues(session), expected);
     EXPECT_EQ(uncorrelatedNames(session), "");
 }

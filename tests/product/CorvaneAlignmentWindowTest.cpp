@@ -7,6 +7,7 @@
 
 #include "framework/controls/TaJuceControl.h"
 #include "product/OverlayWindow.h"
+#include "support/ChannelValues.h"
 #include "support/InProcessSession.h"
 #include "support/MultiMicRecording.h"
 #include "support/SessionWindows.h"
@@ -21,18 +22,6 @@ using namespace CorvaneParam;
 namespace
 {
 constexpr int kTimerPeriod = 2400;   // 50 ms of audio at 48 kHz
-
-struct ChannelValues
-{
-    int delay = 0;
-    bool inverted = false;
-    bool operator==(const ChannelValues& o) const { return delay == o.delay && inverted == o.inverted; }
-};
-
-std::ostream& operator<<(std::ostream& os, const ChannelValues& v)
-{
-    return os << "{" << v.delay << (v.inverted ? ", inverted}" : "}");
-}
 
 // Overhead (the reference), snare bottom (300 samples later, inverted) and an
 // unrelated percussion track.
@@ -72,13 +61,7 @@ struct CorvaneAlignmentWindowTest : ::testing::Test
 
     void TearDown() override { windows.reset(); }
 
-    std::vector<ChannelValues> snapshot() const
-    {
-        std::vector<ChannelValues> values;
-        for (int i = 0; i < session.getNumInstances(); ++i)
-            values.push_back({ session.getDelaySamples(i, 0), session.isInverted(i, 0) });
-        return values;
-    }
+    std::vector<ChannelValues> snapshot() const { return channelValues(session); }
 
     bool allCaptionsAre(const juce::String& caption) const
     {
