@@ -32,7 +32,13 @@ if [ "$WHICH" = asan ] || [ "$WHICH" = all ]; then
     build_and_test build-asan "-fsanitize=address,undefined"
     (
         cd build-asan
-        ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1" \
+        # The GL driver is preloaded so that it stays loaded when a test's
+        # last context closes: leaks it keeps are then reported with its name,
+        # which the suppressions match, not as an unknown module. ASan's own
+        # runtime has to come first.
+        driver="$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1)"
+        runtime="$(gcc -print-file-name=libasan.so)"
+        LD_PRELOAD="${driver:+$runtime:$driver}" ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1" \
         LSAN_OPTIONS="suppressions=$SUPP/lsan.supp:print_suppressions=0" \
         UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$SUPP/ubsan.supp" \
         ctest -j"$JOBS" --output-on-failure --timeout 900

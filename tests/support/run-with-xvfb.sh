@@ -2,7 +2,9 @@
 # Runs one test program under a private Xvfb and ends that Xvfb afterwards.
 # Usage: run-with-xvfb.sh PROGRAM [ARGS...]
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+# The server is not ours: a preload meant for the test program (sanitizer runs)
+# stays out of it and of the keymap compiler it starts.
+env -u LD_PRELOAD Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$tmp"' EXIT INT TERM
 i=0
