@@ -4,16 +4,6 @@
 #include "framework/processor/TaJuceResources.h"
 #include "product/CorvaneFonts.h"
 
-namespace
-{
-juce::Image embeddedImage(const char* name)
-{
-    int size = 0;
-    const char* bytes = BinaryData_getNamedResource(name, size);
-    return bytes != nullptr ? juce::ImageFileFormat::loadFrom(bytes, (size_t) size) : juce::Image();
-}
-} // namespace
-
 ChannelControlStrip::ChannelControlStrip(TaJuceEditorBase* editor, CorvaneProcessor* owner)
     : TaJuceOglGridComponent({})
 {
@@ -37,7 +27,7 @@ void ChannelControlStrip::initialize(TaJuceEditorBase* editor, CorvaneProcessor*
     m_btnReference.setEditor(editor);
     m_btnReference.addListener(editor);
 
-    m_btnPolarity.setOverlayImage(embeddedImage("Phase_png"));
+    m_btnPolarity.setOverlayImage(getNamedResourceImage("Phase_png"));
     m_btnPolarity.setOverlayColour(textCol);
     m_btnPolarity.setButtonColour(offCol, onCol, offHoverCol, onHoverCol);
     m_btnPolarity.m_bNoHoverEffects = false;

@@ -9,16 +9,8 @@
 
 namespace
 {
-using EImage = TaJuceControlWithHelpers::EImage;
 constexpr auto eImageAll = TaJuceControlWithHelpers::eImageAll;
 constexpr auto eImageOff = TaJuceControlWithHelpers::eImageOff;
-
-juce::Image embeddedImage(const char* name)
-{
-    int size = 0;
-    const char* bytes = BinaryData_getNamedResource(name, size);
-    return bytes != nullptr ? juce::ImageFileFormat::loadFrom(bytes, (size_t) size) : juce::Image();
-}
 
 float onOff(bool on)
 {
@@ -95,7 +87,7 @@ void CorvaneEditor::constructorEnd()
     m_txtGroupName.addListener(this);
 
     m_btnRenameGroup.setEditor(this);
-    m_btnRenameGroup.setOverlayImage(embeddedImage("Rename_icon_png"));
+    m_btnRenameGroup.setOverlayImage(getNamedResourceImage("Rename_icon_png"));
     m_btnRenameGroup.setOverlayColour(textCol);
     m_btnRenameGroup.setButtonColour(noColour, onCol, true);
     m_btnRenameGroup.m_bNoHoverEffects = false;

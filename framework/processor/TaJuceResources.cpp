@@ -30,3 +30,10 @@ const char* BinaryData_getNamedResource(const char* name, int& size)
 
     return nullptr;
 }
+
+juce::Image getNamedResourceImage(const char* name)
+{
+    int size = 0;
+    const char* bytes = BinaryData_getNamedResource(name, size);
+    return bytes != nullptr ? juce::ImageFileFormat::loadFrom(bytes, (size_t) size) : juce::Image();
+}

@@ -4,11 +4,7 @@
 // changes. No window or context is needed.
 
 #include "framework/controls/TaJuceOglGridComponent.h"
-#include "product/CorvaneProcessor.h"
-#include "support/GuiTestEditor.h"
-#include "support/RecordingOglFunctions.h"
-#include "support/ScopedNoDisplay.h"
-#include "support/TemporaryHome.h"
+#include "support/ControlTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,26 +19,18 @@ struct Drawn : TaOglChildComponent
     void render(int) override { ++renders; }
 };
 
-struct OglGridTest : ::testing::Test
+struct OglGridTest : ControlTestFixture
 {
-    ScopedNoDisplay noDisplay;
-    juce::ScopedJuceInitialiser_GUI juce;
-    TemporaryHome home;
-    CorvaneProcessor processor;
-    GuiTestEditor editor { &processor };
-    RecordingOglFunctions gl;
-    TaOglComponent& canvas = editor.m_oglComponent;
     TaJuceOglGridComponent grid { "grid" };
 
     void SetUp() override
     {
-        canvas.setOglFunctions(&gl);
+        ControlTestFixture::SetUp();
         grid.setEditor(&editor);
         grid.setSize(100, 60);
         canvas.oglStateReset();
         gl.calls.clear();
     }
-    void TearDown() override { canvas.setOglFunctions(nullptr); }
 
     // Every filled rectangle with the colour it was filled in.
     std::vector<std::string> fills() const
