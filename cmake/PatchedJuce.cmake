@@ -100,6 +100,22 @@ corvane_patch_once("stops a damaged private-data size in a saved state from wrap
                     size -= sizeof (uint64);
                 }")
 
+corvane_patch_once("refreshes each parameter's default with its title, so a default the processor moved reaches the host" REPLACE
+"            anyUpdated     |= updateParamIfChanged (info.units,      param.getLabel());
+"
+"            anyUpdated     |= updateParamIfChanged (info.units,      param.getLabel());
+
+            // The wrapper otherwise copies the default once, when the controller
+            // is set up; the processor may move it later (when the layout is known).
+            const auto newDefault = (Vst::ParamValue) jlimit (0.0f, 1.0f, param.getDefaultValue());
+
+            if (info.defaultNormalizedValue != newDefault)
+            {
+                info.defaultNormalizedValue = newDefault;
+                anyUpdated = true;
+            }
+")
+
 corvane_patch_once("compiles the wrapper against the patched copy of juce_VST3Common.h" REPLACE
 "#include <juce_audio_processors/format_types/juce_VST3Common.h>"
 "#include \"../../juce_audio_processors/format_types/juce_VST3Common.h\"")

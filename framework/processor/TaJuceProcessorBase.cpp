@@ -110,12 +110,23 @@ void TaJuceProcessorBase::processorLayoutsChanged()
     }
 
     setupDefaultPreset();
+    bool defaultsMoved = false;
     for (int i = 0; i < getNumParameters(); ++i)
+    {
+        const auto* param = getHostParameter(i);
+        const float before = param != nullptr ? param->getDefaultValue() : 0.0f;
         setParameterDefaultValue(i, getParameter(i));
+        defaultsMoved = defaultsMoved || (param != nullptr && param->getDefaultValue() != before);
+    }
     {
         const juce::ScopedLock lock(getUndoLock());
         clearUndoHistory();
     }
+
+    // Hosts read a parameter's default once; without this their "reset to
+    // default" would still use the value from registration.
+    if (defaultsMoved)
+        updateHostDisplay(juce::AudioProcessorListener::ChangeDetails().withParameterInfoChanged(true));
 }
 
 void TaJuceProcessorBase::setParameterDefaultValue(int index, float value)
