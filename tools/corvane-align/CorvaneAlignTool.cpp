@@ -3,6 +3,7 @@
 #include "product/CorvaneProcessor.h"
 #include "product/dsp/CorvaneDelayCalculations.h"
 #include "support/InProcessSession.h"
+#include "tools/corvane-align/CorvaneAudioFileCompleteness.h"
 
 #include <vector>
 
@@ -40,6 +41,11 @@ Failure badInput(const juce::String& message)
     return { CorvaneAlignTool::kExitBadInput, message };
 }
 
+juce::String describeLength(juce::int64 samples, double rate)
+{
+    return juce::String((double) samples / rate, 3) + " s (" + juce::String(samples) + " samples)";
+}
+
 juce::File resolve(const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile(path);
@@ -67,10 +73,21 @@ Failure openInputs(const juce::StringArray& paths, std::vector<Input>& inputs)
         if (in.numChannels != 1 && in.numChannels != 2)
             return badInput("'" + path + "' has " + juce::String(in.numChannels)
                             + " channels; every file must be mono or stereo");
-        if (in.length <= 0)
-            return badInput("'" + path + "' holds no audio");
         if (in.reader->sampleRate <= 0.0)
             return badInput("'" + path + "' has no sample rate");
+        // Read as it is, a cut file would be aligned as if its missing end were silence.
+        const auto measured = CorvaneAudioFileCompleteness::measure(in.file, *in.reader);
+        if (! measured.complete)
+        {
+            const auto rate = in.reader->sampleRate;
+            if (measured.samplesPromised < 0)
+                return badInput("'" + path + "' ends early: its stream stops after "
+                                + describeLength(measured.samplesHeld, rate) + " without reaching its end");
+            return badInput("'" + path + "' ends early: it holds " + describeLength(measured.samplesHeld, rate)
+                            + " of the " + describeLength(measured.samplesPromised, rate) + " its header promises");
+        }
+        if (in.length <= 0)
+            return badInput("'" + path + "' holds no audio");
         if (! inputs.empty() && in.reader->sampleRate != inputs.front().reader->sampleRate)
             return badInput("'" + path + "' is at " + juce::String(in.reader->sampleRate) + " Hz but the reference '"
                             + inputs.front().given + "' is at " + juce::String(inputs.front().reader->sampleRate)

@@ -10,8 +10,8 @@
 // channel; optionally renders the corrected files.
 //
 // Exit codes: 0 done, 1 the alignment or writing failed, 2 bad arguments or
-// input files (unreadable, empty, more than two channels, sample rates that
-// differ, an output that would replace an input).
+// input files (unreadable, empty, cut short, more than two channels, sample
+// rates that differ, an output that would replace an input).
 class CorvaneAlignTool
 {
 public:

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 struct Result
@@ -91,6 +93,35 @@ struct CorvaneAlignToolTest : ::testing::Test
         return writer->writeFromAudioSampleBuffer(audio, 0, samples < 0 ? audio.getNumSamples() : samples);
     }
 
+    // The other formats the aligner reads, written the same way.
+    static bool writeAs(juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& audio,
+                        double rate)
+    {
+        file.deleteFile();
+        auto stream = std::make_unique<juce::FileOutputStream>(file);
+        if (! stream->openedOk())
+            return false;
+        const int bits = format.getPossibleBitDepths().contains(24) ? 24 : 16;
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            format.createWriterFor(stream.get(), rate, (unsigned int) audio.getNumChannels(), bits, {}, 5));
+        if (writer == nullptr)
+            return false;
+        stream.release();
+        return writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
+    }
+
+    // A copy of `source` without its last `bytesMissing` bytes, as a recorder
+    // that stopped or a copy that broke off leaves it.
+    static juce::File cutShort(const juce::File& source, const juce::String& name, juce::int64 bytesMissing)
+    {
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE(source.loadFileAsData(bytes));
+        bytes.setSize((size_t) juce::jmax((juce::int64) 0, (juce::int64) bytes.getSize() - bytesMissing));
+        const auto cut = source.getSiblingFile(name);
+        EXPECT_TRUE(cut.replaceWithData(bytes.getData(), bytes.getSize()));
+        return cut;
+    }
+
     static juce::AudioBuffer<float> readWav(const juce::File& file, double* rate = nullptr)
     {
         juce::WavAudioFormat wav;
@@ -167,6 +198,44 @@ TEST_F(CorvaneAlignToolTest, ReportsEveryChannelOfStereoFilesInTheTable)
     EXPECT_EQ(lines[7], "ambience.wav [R]                0       0.000  normal    no");
 }
 
+TEST_F(CorvaneAlignToolTest, AlignsCompleteFilesOfEveryFormat)
+{
+    // Whole files pass the check for a cut end, whatever the format.
+    const MultiMicRecording recording;
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    juce::AudioFormat* const formats[] { &aiff, &flac, &ogg, &wav, &flac };
+    juce::StringArray paths;
+    for (int t = 0; t < recording.getNumTracks(); ++t)
+    {
+        auto* format = formats[t % (int) std::size(formats)];
+        const auto file = work.getChildFile(recording.getTrack(t).name).withFileExtension(format->getFileExtensions()[0]);
+        ASSERT_TRUE(writeAs(*format, file, recording.getAudio(t), recording.getSampleRate())) << file.getFileName();
+        paths.add(file.getFullPathName());
+    }
+
+    const auto result = run(CORVANE_ALIGN_TOOL, concat({ "--json" }, paths), juce::ChildProcess::wantStdOut);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto json = juce::JSON::parse(result.output);
+    const auto* tracks = json["tracks"].getArray();
+    ASSERT_NE(tracks, nullptr) << result.output;
+    ASSERT_EQ(tracks->size(), recording.getNumTracks());
+    for (int t = 0; t < tracks->size(); ++t)
+    {
+        const auto stem = juce::File(paths[t]).getFileNameWithoutExtension();
+        const auto found = std::find_if(std::begin(kStandard), std::end(kStandard),
+                                        [&](const ExpectedTrack& e) { return stem + ".wav" == e.file; });
+        ASSERT_NE(found, std::end(kStandard)) << stem;
+        const auto& expected = *found;
+        const auto& track = tracks->getReference(t);
+        EXPECT_EQ((int) track["delay_samples"], expected.delay) << paths[t];
+        EXPECT_EQ((bool) track["inverted"], expected.inverted) << paths[t];
+        EXPECT_EQ((bool) track["correlated"], expected.correlated) << paths[t];
+    }
+}
+
 TEST_F(CorvaneAlignToolTest, WritesCorrectedFilesAndNothingElse)
 {
     const auto folder = makeStandardRecording();
@@ -227,11 +296,33 @@ TEST_F(CorvaneAlignToolTest, BadArgumentsAndFilesExitWithCode2)
     const auto surround = work.getChildFile("three.wav");
     ASSERT_TRUE(writeWav(surround, three, 48000.0));
 
+    // Cut short: 24-bit mono WAV and AIFF lose whole and part samples at the
+    // end, down to the header alone; FLAC loses one byte of its last frame
+    // (4096 samples a frame); Ogg Vorbis a quarter of the file, and half of it
+    // with every page of audio.
+    const juce::int64 audioBytes = 48000 * 3;
+    const auto cutWav = cutShort(good, "cut.wav", 12000 * 3 + 1);
+    const auto headerOnly = cutShort(good, "header.wav", audioBytes);
+    juce::AiffAudioFormat aiffFormat;
+    juce::FlacAudioFormat flacFormat;
+    juce::OggVorbisAudioFormat oggFormat;
+    const auto aiff = work.getChildFile("good.aiff");
+    const auto flac = work.getChildFile("good.flac");
+    const auto ogg = work.getChildFile("good.ogg");
+    ASSERT_TRUE(writeAs(aiffFormat, aiff, recording.getAudio(1), 48000.0));
+    ASSERT_TRUE(writeAs(flacFormat, flac, recording.getAudio(1), 48000.0));
+    ASSERT_TRUE(writeAs(oggFormat, ogg, recording.getAudio(1), 48000.0));
+    const auto cutAiff = cutShort(aiff, "cut.aiff", 24000 * 3);
+    const auto cutFlac = cutShort(flac, "cut.flac", 1);
+    const auto cutOgg = cutShort(ogg, "cut.ogg", ogg.getSize() / 4);
+    const auto oggHeaders = cutShort(ogg, "headers.ogg", ogg.getSize() / 2);
+    const juce::String promisedSecond = " of the 1.000 s (48000 samples) its header promises";
+
     const auto g = good.getFullPathName();
     const struct
     {
         juce::StringArray args;
-        const char* message;
+        juce::String message;
     } cases[] {
         { {}, "no input files" },
         { { "--json" }, "no input files" },
@@ -243,6 +334,17 @@ TEST_F(CorvaneAlignToolTest, BadArgumentsAndFilesExitWithCode2)
         { { g, noSamples.getFullPathName() }, "holds no audio" },
         { { g, surround.getFullPathName() }, "has 3 channels" },
         { { g, at44.getFullPathName() }, "is at 44100 Hz but the reference" },
+        { { g, cutWav.getFullPathName() },
+          "'" + cutWav.getFullPathName() + "' ends early: it holds 0.750 s (35999 samples)" + promisedSecond },
+        { { headerOnly.getFullPathName(), g },
+          "'" + headerOnly.getFullPathName() + "' ends early: it holds 0.000 s (0 samples)" + promisedSecond },
+        { { g, cutAiff.getFullPathName() },
+          "'" + cutAiff.getFullPathName() + "' ends early: it holds 0.500 s (24000 samples)" + promisedSecond },
+        { { g, cutFlac.getFullPathName() },
+          "'" + cutFlac.getFullPathName() + "' ends early: it holds 0.939 s (45056 samples)" + promisedSecond },
+        { { g, cutOgg.getFullPathName() }, "'" + cutOgg.getFullPathName() + "' ends early: its stream stops after 0." },
+        { { g, oggHeaders.getFullPathName() },
+          "'" + oggHeaders.getFullPathName() + "' ends early: its stream stops after 0.000 s (0 samples) without reaching its end" },
         { { "--write", work.getFullPathName(), g }, "would replace the input" },
         { { "--write", good.getFullPathName(), g }, "is a file, not a folder" },
         { { "--write", work.getChildFile("o").getFullPathName(), g, work.getChildFile("x").getChildFile("good.wav").getFullPathName() },
