@@ -93,6 +93,48 @@ TEST_P(CorvaneAudioPathTest, HostBypassIsTheInputDelayedByTheLatency)
     }
 }
 
+// Bypass goes on and off while audio runs, as a host's bypass switch does: a
+// processed block is the input itself (everything at rest), a bypassed one the
+// input delayed by the latency, whichever blocks came before it. The host
+// prepares again whenever the latency changes, which starts a fresh stream.
+TEST_P(CorvaneAudioPathTest, HostBypassSwitchedWhileAudioRunsIsSampleExact)
+{
+    // 'b' bypassed, '.' processed, one character per block; every third block is short.
+    const std::string pattern = "..b..bbb.b.bb...b.b..bbbb.";
+    for (int latency : { 0, 256, 700 })
+    {
+        p.setLatencySamples(latency);
+        prepare(48000.0, 512);
+        std::vector<std::vector<float>> history((size_t) channels());
+        juce::int64 written = 0;
+
+        for (size_t block = 0; block < pattern.size(); ++block)
+        {
+            const bool bypassed = pattern[block] == 'b';
+            auto buffer = noise(block % 3 == 2 ? 77 : 512);
+            for (int c = 0; c < channels(); ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    history[(size_t) c].push_back(buffer.getSample(c, i));
+
+            if (bypassed)
+                p.processBlockBypassed(buffer, midi);
+            else
+                p.processBlock(buffer, midi);
+
+            for (int c = 0; c < channels(); ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                {
+                    const juce::int64 source = written + i - (bypassed ? latency : 0);
+                    const float expected = source >= 0 ? history[(size_t) c][(size_t) source] : 0.0f;
+                    ASSERT_EQ(buffer.getSample(c, i), expected)
+                        << "latency " << latency << " block " << block << (bypassed ? " (bypassed)" : "")
+                        << " channel " << c << " sample " << i;
+                }
+            written += buffer.getNumSamples();
+        }
+    }
+}
+
 TEST_P(CorvaneAudioPathTest, CaptureStopsAtFiveSecondsOfTheSampleRate)
 {
     prepare(48000.0, 512);
