@@ -2,11 +2,16 @@
 // host bypass delayed by the reported latency, and the capture for an
 // alignment, bounded by five seconds of the current sample rate.
 
+#include "framework/processor/TaJuceDecibels.h"
+#include "framework/processor/TaJuceObserverLevelMeter.h"
 #include "product/CorvaneProcessor.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace CorvaneParam;
 
@@ -131,6 +136,50 @@ TEST_P(CorvaneAudioPathTest, HostBypassSwitchedWhileAudioRunsIsSampleExact)
                         << " channel " << c << " sample " << i;
                 }
             written += buffer.getNumSamples();
+        }
+    }
+}
+
+// The meters read the input's peak of their selection whatever the correction
+// does to the audio: steady, while a delay crossfades, and for a meter moved
+// to a selection other than its own channel.
+TEST_P(CorvaneAudioPathTest, MetersReadTheInputPeakOfTheirSelection)
+{
+    prepare(48000.0, 512);
+    p.setParam(DelayAmountL, 100.0f / kMaxDelaySamples, true, false);
+    p.setParam(PolarityR, 1.0f, true, false);
+
+    auto modelPeak = [this](const juce::AudioBuffer<float>& input, int selection) {
+        float peak = 0.0f;
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            float x = 0.0f;
+            if (selection == TaJuceObserverLevelMeter::kChannelSide)
+                x = (input.getSample(0, i) - input.getSample(1, i)) * 0.5f;
+            else
+                x = input.getSample(selection, i);
+            peak = std::max(peak, std::abs(x));
+        }
+        return peak;
+    };
+
+    for (int block = 0; block < 40; ++block)
+    {
+        if (block == 20 && channels() == 2)
+            p.getLevelMeter(0)->setChannel(TaJuceObserverLevelMeter::kChannelSide);
+
+        auto buffer = noise(block % 3 == 2 ? 77 : 512);
+        buffer.applyGain(0.5f);
+        buffer.setSample(channels() - 1, (block * 37) % buffer.getNumSamples(), block % 2 ? 0.9f : -0.8f);
+        const auto input = buffer;
+        p.processBlock(buffer, midi);
+
+        for (int c = 0; c < channels(); ++c)
+        {
+            auto* meter = p.getLevelMeter(c);
+            meter->getLevelDb();
+            ASSERT_EQ(meter->getLevelWithoutBallisticsDb(), TaJuce_gainToDb(modelPeak(input, meter->getChannel())))
+                << "block " << block << " meter " << c;
         }
     }
 }
