@@ -1,6 +1,6 @@
-// The built bundle as a host runs it, beside a trivial JUCE gain plug-in
-// through the same VST3 host: what our audio path costs on top of what any
-// JUCE plug-in costs there. Stereo blocks of 512 samples at 48 kHz; each
+// The built bundle as a host runs it, beside the trivial JUCE gain plug-in
+// of gain-plugin/ through the same VST3 host: what our audio path costs on
+// top of what any JUCE plug-in costs there. Stereo blocks of 512 samples at 48 kHz; each
 // round times blocks of both plug-ins in turns, so load from other processes
 // falls on both alike. Figures are nanoseconds per sample frame with the
 // refill of the buffer (timed on its own) taken off. Blocks run on a thread
@@ -55,11 +55,10 @@ HostedPlugins& loadPlugins()
         return *plugins;
 
     plugins = std::make_unique<HostedPlugins>();
-    const juce::File gainBundle(CORVANE_GAIN_PEER_VST3);
-    if (juce::String(CORVANE_GAIN_PEER_VST3).isEmpty() || ! gainBundle.exists())
+    const juce::File gainBundle(CORVANE_BENCH_GAIN_VST3);
+    if (! gainBundle.exists())
     {
-        plugins->error = "the gain plug-in is not built here (its sources belong at ../shared/peers/gain-plugin "
-                         "beside the repository); nothing to compare with";
+        plugins->error = "the gain plug-in is not built (target corvane_bench_gain_plugin); nothing to compare with";
         return *plugins;
     }
 

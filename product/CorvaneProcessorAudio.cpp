@@ -35,8 +35,16 @@ void CorvaneProcessor::processBlockInner(juce::AudioBuffer<float>& buffer, juce:
     const int numChannels = juce::jmin(channels, captureBuffer.getNumChannels());
     const int n = buffer.getNumSamples();
 
+    // A meter on its own channel takes the peak its delay line measures while
+    // writing the input into the ring; any other selection scans the block
+    // here, before the correction changes it.
+    bool measuredByDelayLine[2] = {};
     for (int c = 0; c < channels; ++c)
-        levelMeters[c]->observeBlock(buffer);
+    {
+        measuredByDelayLine[c] = n > 0 && levelMeters[c]->getChannel() == c && delayLines[c].getSize() > 0;
+        if (! measuredByDelayLine[c])
+            levelMeters[c]->observeBlock(buffer);
+    }
 
     if (getParam(CalculateAlignment).value != 0.0f && hostIsPlaying())
     {
@@ -57,7 +65,10 @@ void CorvaneProcessor::processBlockInner(juce::AudioBuffer<float>& buffer, juce:
 
     for (int c = 0; c < channels; ++c)
     {
-        delayLines[c].process(buffer.getWritePointer(c), n);
+        float inputPeak = 0.0f;
+        if (delayLines[c].processAndMeasure(buffer.getWritePointer(c), n, measuredByDelayLine[c] ? &inputPeak : nullptr)
+            && measuredByDelayLine[c])
+            levelMeters[c]->observePeak(inputPeak);
         polarityRamps[c].process(buffer, c);
     }
 }

@@ -8,6 +8,7 @@ void AudioBufferDelay::prepare(int numChannels, int maxBlockSize, int latency)
     zeroSamples();
     samplesAvailable = 0;
     readPosition = writePosition;
+    pastKnownSamples = std::numeric_limits<int>::max();
     setLatency(latency);
 }
 
@@ -23,6 +24,14 @@ void AudioBufferDelay::setLatency(int latency)
     // makes the next push keep latency + block size samples in the ring.
     advanceReadPointer(samplesAvailable - latency);
     delaySamples = latency;
+
+    // Held samples from before a skipped block are not the input that came
+    // just before the present: they become the silence a fresh stream has.
+    if (pastKnownSamples < latency)
+    {
+        zeroSamples(latency - pastKnownSamples);
+        pastKnownSamples = latency;
+    }
 }
 
 // Runs on the audio thread.
@@ -49,6 +58,7 @@ void AudioBufferDelay::pushBuffer(const juce::AudioBuffer<float>& block)
 void AudioBufferDelay::pushBuffer(const float* const* data, int numChannels, int numSamples)
 {
     writeData(data, numChannels, numSamples, true);
+    pastKnownSamples += juce::jmin(juce::jmax(0, numSamples), std::numeric_limits<int>::max() - pastKnownSamples);
     // Dropped without zeroing: the ring keeps the older input as history, so a
     // later, longer delay still reads the real past samples.
     advanceReadPointer(juce::jmin(samplesAvailable, juce::jmax(0, numSamples)));

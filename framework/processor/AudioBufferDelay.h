@@ -2,6 +2,8 @@
 
 #include "framework/processor/CircularAudioBuffer.h"
 
+#include <limits>
+
 // A block delay on the ring buffer: the processor base's dry path, from which
 // the host bypass reads the input delayed by the latency the processor reports.
 //
@@ -52,6 +54,12 @@ public:
     void pushBuffer(const juce::AudioBuffer<float>& block);
     void pushBuffer(const float* const* data, int numChannels, int numSamples);
 
+    // Audio thread: a block went by without being pushed, which costs nothing
+    // to a delay of 0 (it reads only the block pushed just before). The ring
+    // no longer leads up to the stream's present, so a later, longer delay
+    // hears silence where the missing input would have been, never older input.
+    void skipBlock() { pastKnownSamples = 0; }
+
     // Audio thread: fills dest with the samples that end `delay` samples before
     // the newest pushed one; consumes nothing. Samples older than the ring
     // holds come out as silence.
@@ -60,6 +68,9 @@ public:
 
 private:
     int delaySamples = 0;
+    // How many of the samples before the write position are the stream's
+    // real past (or the silence it started from), without a skipped block.
+    int pastKnownSamples = std::numeric_limits<int>::max();
 
     JUCE_LEAK_DETECTOR(AudioBufferDelay)
 };

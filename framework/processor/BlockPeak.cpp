@@ -44,6 +44,17 @@ TAJUCE_VECTOR_CLONES float BlockPeak::absolute(const float* samples, int numSamp
 }
 
 // Runs on the audio thread.
+TAJUCE_VECTOR_CLONES float BlockPeak::absoluteWhileCopying(const float* __restrict source, float* __restrict dest,
+                                                          int numSamples)
+{
+    return scan(numSamples, [source, dest](int i) {
+        const float x = source[i];
+        dest[i] = x;
+        return std::abs(x);
+    });
+}
+
+// Runs on the audio thread.
 TAJUCE_VECTOR_CLONES float BlockPeak::ofHalfSum(const float* a, const float* b, int numSamples, float sign)
 {
     return scan(numSamples, [a, b, sign](int i) { return std::abs((a[i] + sign * b[i]) * 0.5f); });

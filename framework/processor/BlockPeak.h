@@ -10,6 +10,11 @@ namespace BlockPeak
 // Runs on the audio thread: max |samples[i]|, 0 for an empty block.
 float absolute(const float* samples, int numSamples);
 
+// Runs on the audio thread: copies source to dest (which must not overlap)
+// and returns max |source[i]|, in one pass, for a meter that reads samples
+// something else copies anyway.
+float absoluteWhileCopying(const float* source, float* dest, int numSamples);
+
 // Runs on the audio thread: max |(a[i] + sign x b[i]) x 0.5|; sign +1 gives
 // the mid signal's peak, -1 the side's.
 float ofHalfSum(const float* a, const float* b, int numSamples, float sign);

@@ -1,5 +1,79 @@
 #include "framework/processor/TaJuceLoadHistogram.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+ #include <cpuid.h>
+ #include <x86intrin.h>
+ #define TAJUCE_HISTOGRAM_USES_TSC 1
+#else
+ #define TAJUCE_HISTOGRAM_USES_TSC 0
+#endif
+
+namespace
+{
+#if TAJUCE_HISTOGRAM_USES_TSC
+// The processor's time-stamp counter, read in a third of the time the system
+// clock takes (two reads every block), and turned into JUCE's high-resolution
+// ticks so the histogram's figures and interface stay as they were. Used only
+// where the counter runs at one rate whatever the power state (an invariant
+// TSC); it is measured against JUCE's clock once, over 5 ms.
+struct TscClock
+{
+    bool usable = false;
+    unsigned long long base = 0;
+    unsigned long long ticksPerCount32 = 0;   // JUCE ticks per counter step, times 2^32
+    juce::int64 baseTicks = 0;
+
+    TscClock()
+    {
+        unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+        if (__get_cpuid(0x80000000u, &eax, &ebx, &ecx, &edx) == 0 || eax < 0x80000007u)
+            return;
+        __get_cpuid(0x80000007u, &eax, &ebx, &ecx, &edx);
+        if ((edx & (1u << 8)) == 0)
+            return;
+
+        const juce::int64 ticksPerSecond = juce::Time::getHighResolutionTicksPerSecond();
+        const juce::int64 t0 = juce::Time::getHighResolutionTicks();
+        const unsigned long long c0 = __rdtsc();
+        juce::int64 t1 = t0;
+        while (t1 - t0 < ticksPerSecond / 200)
+            t1 = juce::Time::getHighResolutionTicks();
+        const unsigned long long c1 = __rdtsc();
+        if (c1 <= c0 || t1 <= t0)
+            return;
+
+        ticksPerCount32 = (unsigned long long) (((unsigned __int128) (t1 - t0) << 32) / (c1 - c0));
+        base = c1;
+        baseTicks = t1;
+        usable = ticksPerCount32 > 0;
+    }
+
+    static const TscClock& get()
+    {
+        static const TscClock clock;
+        return clock;
+    }
+};
+
+// Runs on the audio thread.
+juce::int64 tscTicks()
+{
+    const auto& clock = TscClock::get();
+    const unsigned long long count = __rdtsc() - clock.base;
+    return clock.baseTicks + (juce::int64) (((unsigned __int128) count * clock.ticksPerCount32) >> 32);
+}
+#endif
+
+TaJuceLoadHistogram::TickFunction defaultTicks()
+{
+#if TAJUCE_HISTOGRAM_USES_TSC
+    if (TscClock::get().usable)
+        return &tscTicks;
+#endif
+    return &juce::Time::getHighResolutionTicks;
+}
+}
+
 TaJuceLoadHistogram::TaJuceLoadHistogram()
 {
     clear();
@@ -63,7 +137,7 @@ void TaJuceLoadHistogram::setClock(TickFunction fnpTicks, juce::int64 ticksPerSe
 {
     if (fnpTicks == nullptr || ticksPerSecond <= 0)
     {
-        m_fnpTicks = &juce::Time::getHighResolutionTicks;
+        m_fnpTicks = defaultTicks();
         m_nTicksPerSecond = juce::Time::getHighResolutionTicksPerSecond();
     }
     else

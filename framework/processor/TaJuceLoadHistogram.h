@@ -33,7 +33,8 @@ public:
     int getCount(int bucket) const;
     void clear();
 
-    // Replaces the tick source (tests); null restores JUCE's high-resolution clock.
+    // Replaces the tick source (tests); null restores the default, which counts
+    // in JUCE's high-resolution ticks.
     void setClock(TickFunction fnpTicks, juce::int64 ticksPerSecond);
 
 private:

@@ -48,6 +48,12 @@ void TaJuceObserverLevelMeter::observeBlock(const juce::AudioBuffer<float>& bloc
         blockPeak = BlockPeak::absolute(block.getReadPointer(selection), numSamples);
     }
 
+    observePeak(blockPeak);
+}
+
+// Runs on the audio thread.
+void TaJuceObserverLevelMeter::observePeak(float blockPeak)
+{
     // Only a larger value replaces the peak; the reader may swap in its marker
     // at any moment, which the exchange loop simply compares against.
     float current = peakSinceRead.load(std::memory_order_relaxed);

@@ -29,6 +29,11 @@ public:
     // Runs on the audio thread.
     void observeBlock(const juce::AudioBuffer<float>& block);
 
+    // Runs on the audio thread: the same as observeBlock for a block whose
+    // selected samples peak at blockPeak (a block of at least one sample), for
+    // a caller that measured them already.
+    void observePeak(float blockPeak);
+
     // Level in dB with fall-back; closes one measuring interval.
     float getLevelDb();
     // The same, measured as at `now` (tests and callers that keep their own clock).

@@ -439,6 +439,9 @@ private:
     int currentProgramSlotIndex() const noexcept;
     TaJuceHostParameter* getHostParameter(int index) const;
     TaJuceRoutingChooser::Context getRoutingContext() const;
+    // The block's processing; a bypassed block always keeps its input in the
+    // dry path, an ordinary one only while there is a latency.
+    void runBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed);
     void keepDryPathInStep();
     void updateTimecodeFrom(const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
                             const juce::AudioBuffer<float>* buffer);

@@ -20,6 +20,12 @@ void TaJuceProcessorBase::prepareToPlay(double sampleRate, int blockSize)
 // Audio thread.
 void TaJuceProcessorBase::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    runBlock(buffer, midi, false);
+}
+
+// Audio thread.
+void TaJuceProcessorBase::runBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
+{
     const AudioThreadScope audioThread;
     const int n = buffer.getNumSamples();
     const double sampleRate = getSampleRate();
@@ -28,7 +34,13 @@ void TaJuceProcessorBase::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     m_profiler.beginItem(TaJuceProfiler::itemProcessBlock, TaJuceProfiler::getBlockDurationMs(n, sampleRate));
 
     keepDryPathInStep();
-    m_dryDelay.pushBuffer(buffer);
+    // At latency 0 the dry signal of a bypassed block is that block's own
+    // input, so only bypassed blocks need keeping then; any latency needs
+    // every block, since bypass may begin at the next one.
+    if (bypassed || m_dryDelay.getDelaySamples() > 0)
+        m_dryDelay.pushBuffer(buffer);
+    else
+        m_dryDelay.skipBlock();
     copyFirstChannelToSecondForMonoIn(buffer);
 
     // One play-head query serves the timeline and the play state.
@@ -76,8 +88,7 @@ void TaJuceProcessorBase::processBlockBypassed(juce::AudioBuffer<float>& buffer,
 
     // The product keeps running so its state is current when bypass ends;
     // the host hears the input delayed by the latency it was told.
-    keepDryPathInStep();
-    processBlock(buffer, midi);
+    runBlock(buffer, midi, true);
     m_dryDelay.getDelayedBuffer(buffer);
     copyFirstChannelToSecondForMonoIn(buffer);
 }

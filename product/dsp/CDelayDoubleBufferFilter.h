@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/processor/BlockPeak.h"
 #include "product/dsp/CrossfadeMix.h"
 
 #include <JuceHeader.h>
@@ -72,17 +73,27 @@ public:
     // Runs on the audio thread: delays one channel's block in place.
     void process(SampleType* samples, int numSamples)
     {
+        processAndMeasure(samples, numSamples, nullptr);
+    }
+
+    // Runs on the audio thread: as process(), and raises *inputPeak to the
+    // largest magnitude of the block's input, measured while the input is
+    // written into the ring anyway. Returns false, leaving *inputPeak, when
+    // the line was never allocated.
+    bool processAndMeasure(SampleType* samples, int numSamples, float* inputPeak)
+    {
         if (size <= 0 || buffer == nullptr)
-            return;   // never allocated: leave the signal as it is
+            return false;   // never allocated: leave the signal as it is
 
         int done = 0;
         if (fadePosition != 0.0f)
-            done = processCrossfade(samples, numSamples);
+            done = processCrossfade(samples, numSamples, inputPeak);
         if (done < numSamples)
-            processSteady(samples + done, numSamples - done);   // only a block end can start a crossfade
+            processSteady(samples + done, numSamples - done, inputPeak);   // only a block end can start a crossfade
 
         takeUpPendingDelay();
         prefetchNextWrite(numSamples);
+        return true;
     }
 
     int getSize() const { return size; }
@@ -96,13 +107,33 @@ private:
     // Runs on the audio thread: copies a run of at most the ring's length
     // after writeIndex, wrapping at the ring's end; returns where it starts.
     // writeIndex is left for the caller to move past the run.
-    int appendToRing(const SampleType* block, int count, SampleType* ring, int ringLength) const
+    int appendToRing(const SampleType* block, int count, SampleType* ring, int ringLength, float* inputPeak) const
     {
         const int writeStart = writeIndex + 1 == ringLength ? 0 : writeIndex + 1;
         const int firstWrite = juce::jmin(count, ringLength - writeStart);
-        std::copy_n(block, firstWrite, ring + writeStart);
-        std::copy_n(block + firstWrite, count - firstWrite, ring);
+        copyToRing(block, ring + writeStart, firstWrite, inputPeak);
+        copyToRing(block + firstWrite, ring, count - firstWrite, inputPeak);
         return writeStart;
+    }
+
+    // Runs on the audio thread.
+    static void copyToRing(const SampleType* source, SampleType* dest, int count, float* inputPeak)
+    {
+        if constexpr (std::is_same_v<SampleType, float>)
+        {
+            if (inputPeak != nullptr)
+            {
+                if (count > 0)
+                    *inputPeak = juce::jmax(*inputPeak, BlockPeak::absoluteWhileCopying(source, dest, count));
+                return;
+            }
+        }
+        else
+        {
+            for (int i = 0; inputPeak != nullptr && i < count; ++i)
+                *inputPeak = juce::jmax(*inputPeak, (float) std::abs(source[i]));
+        }
+        std::copy_n(source, count, dest);
     }
 
     // Message thread. A large zeroed allocation gets its memory only when a
@@ -121,7 +152,7 @@ private:
     // goes into the ring, then the output comes out delayA samples behind.
     // Chunks of at most ring length - delayA never overwrite a sample that the
     // same chunk still has to read.
-    void processSteady(SampleType* samples, int numSamples)
+    void processSteady(SampleType* samples, int numSamples, float* inputPeak)
     {
         const int ringLength = size + 1;
         SampleType* const ring = buffer.get();
@@ -131,7 +162,7 @@ private:
             const int chunk = juce::jmin(numSamples - done, ringLength - delayA);
             SampleType* const block = samples + done;
 
-            const int writeStart = appendToRing(block, chunk, ring, ringLength);
+            const int writeStart = appendToRing(block, chunk, ring, ringLength, inputPeak);
 
             // At delay 0 the output is the sample just written: the block stays as it is.
             if (delayA != 0)
@@ -154,7 +185,7 @@ private:
     // first; returns the samples done. The block is written into the ring in
     // whole runs, then each output is a mix of the two taps with the fade's
     // weight for that sample, taken from the table of the fade's steps.
-    int processCrossfade(SampleType* samples, int numSamples)
+    int processCrossfade(SampleType* samples, int numSamples, float* inputPeak)
     {
         const int ringLength = size + 1;
         SampleType* const ring = buffer.get();
@@ -169,7 +200,7 @@ private:
             const int chunk = juce::jmin(count - done, ringLength - longerTap);
             SampleType* const block = samples + done;
 
-            const int writeStart = appendToRing(block, chunk, ring, ringLength);
+            const int writeStart = appendToRing(block, chunk, ring, ringLength, inputPeak);
 
             for (int pos = 0; pos < chunk;)
             {

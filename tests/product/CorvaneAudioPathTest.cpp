@@ -2,11 +2,16 @@
 // host bypass delayed by the reported latency, and the capture for an
 // alignment, bounded by five seconds of the current sample rate.
 
+#include "framework/processor/TaJuceDecibels.h"
+#include "framework/processor/TaJuceObserverLevelMeter.h"
 #include "product/CorvaneProcessor.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlayHead.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace CorvaneParam;
 
@@ -89,6 +94,92 @@ TEST_P(CorvaneAudioPathTest, HostBypassIsTheInputDelayedByTheLatency)
                     ASSERT_EQ(buffer.getSample(c, i), expected) << "latency " << latency << " sample " << written + i;
                 }
             written += buffer.getNumSamples();
+        }
+    }
+}
+
+// Bypass goes on and off while audio runs, as a host's bypass switch does: a
+// processed block is the input itself (everything at rest), a bypassed one the
+// input delayed by the latency, whichever blocks came before it. The host
+// prepares again whenever the latency changes, which starts a fresh stream.
+TEST_P(CorvaneAudioPathTest, HostBypassSwitchedWhileAudioRunsIsSampleExact)
+{
+    // 'b' bypassed, '.' processed, one character per block; every third block is short.
+    const std::string pattern = "..b..bbb.b.bb...b.b..bbbb.";
+    for (int latency : { 0, 256, 700 })
+    {
+        p.setLatencySamples(latency);
+        prepare(48000.0, 512);
+        std::vector<std::vector<float>> history((size_t) channels());
+        juce::int64 written = 0;
+
+        for (size_t block = 0; block < pattern.size(); ++block)
+        {
+            const bool bypassed = pattern[block] == 'b';
+            auto buffer = noise(block % 3 == 2 ? 77 : 512);
+            for (int c = 0; c < channels(); ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    history[(size_t) c].push_back(buffer.getSample(c, i));
+
+            if (bypassed)
+                p.processBlockBypassed(buffer, midi);
+            else
+                p.processBlock(buffer, midi);
+
+            for (int c = 0; c < channels(); ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                {
+                    const juce::int64 source = written + i - (bypassed ? latency : 0);
+                    const float expected = source >= 0 ? history[(size_t) c][(size_t) source] : 0.0f;
+                    ASSERT_EQ(buffer.getSample(c, i), expected)
+                        << "latency " << latency << " block " << block << (bypassed ? " (bypassed)" : "")
+                        << " channel " << c << " sample " << i;
+                }
+            written += buffer.getNumSamples();
+        }
+    }
+}
+
+// The meters read the input's peak of their selection whatever the correction
+// does to the audio: steady, while a delay crossfades, and for a meter moved
+// to a selection other than its own channel.
+TEST_P(CorvaneAudioPathTest, MetersReadTheInputPeakOfTheirSelection)
+{
+    prepare(48000.0, 512);
+    p.setParam(DelayAmountL, 100.0f / kMaxDelaySamples, true, false);
+    p.setParam(PolarityR, 1.0f, true, false);
+
+    auto modelPeak = [this](const juce::AudioBuffer<float>& input, int selection) {
+        float peak = 0.0f;
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            float x = 0.0f;
+            if (selection == TaJuceObserverLevelMeter::kChannelSide)
+                x = (input.getSample(0, i) - input.getSample(1, i)) * 0.5f;
+            else
+                x = input.getSample(selection, i);
+            peak = std::max(peak, std::abs(x));
+        }
+        return peak;
+    };
+
+    for (int block = 0; block < 40; ++block)
+    {
+        if (block == 20 && channels() == 2)
+            p.getLevelMeter(0)->setChannel(TaJuceObserverLevelMeter::kChannelSide);
+
+        auto buffer = noise(block % 3 == 2 ? 77 : 512);
+        buffer.applyGain(0.5f);
+        buffer.setSample(channels() - 1, (block * 37) % buffer.getNumSamples(), block % 2 ? 0.9f : -0.8f);
+        const auto input = buffer;
+        p.processBlock(buffer, midi);
+
+        for (int c = 0; c < channels(); ++c)
+        {
+            auto* meter = p.getLevelMeter(c);
+            meter->getLevelDb();
+            ASSERT_EQ(meter->getLevelWithoutBallisticsDb(), TaJuce_gainToDb(modelPeak(input, meter->getChannel())))
+                << "block " << block << " meter " << c;
         }
     }
 }

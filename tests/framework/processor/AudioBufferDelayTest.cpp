@@ -222,3 +222,35 @@ TEST(AudioBufferDelay, ReadsOlderThanTheRingGiveSilenceNotStaleSamples)
     delay.getDelayedBuffer(out, 1000);
     EXPECT_EQ(out.getMagnitude(0, 0, 64), 0.0f);
 }
+
+TEST(AudioBufferDelay, AfterASkippedBlockALongerDelayHearsSilenceWhereTheBlockWas)
+{
+    // Blocks of 32: A and B pushed at delay 0, C skipped, D pushed, then the
+    // delay grows to 64 and E and F are pushed. E's delayed samples were C's
+    // (never kept), F's were D's.
+    AudioBufferDelay delay;
+    delay.prepare(1, 32, 96);   // room for the longer delay, so nothing is lost to growing
+    delay.setLatency(0);
+    const auto signal = TestSignals::counting(6 * 32);
+    auto block = [&signal](int index) {
+        juce::AudioBuffer<float> b(1, 32);
+        b.copyFrom(0, 0, signal.data() + index * 32, 32);
+        return b;
+    };
+    juce::AudioBuffer<float> out(1, 32);
+
+    delay.pushBuffer(block(0));
+    delay.pushBuffer(block(1));
+    delay.skipBlock();
+    delay.pushBuffer(block(3));
+    delay.setLatency(64);
+
+    delay.pushBuffer(block(4));
+    delay.getDelayedBuffer(out);
+    EXPECT_EQ(out.getMagnitude(0, 0, 32), 0.0f) << "input from before the skipped block came out";
+
+    delay.pushBuffer(block(5));
+    delay.getDelayedBuffer(out);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(out.getSample(0, i), signal[(size_t) (3 * 32 + i)]) << i;
+}

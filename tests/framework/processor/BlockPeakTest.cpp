@@ -52,3 +52,26 @@ TEST(BlockPeak, MatchesAPlainScanWhereverThePeakSits)
                         << n << " samples, peak at " << at << ", sign " << sign;
             }
 }
+
+// The meters' scan fused into a copy: every sample lands in the destination
+// unchanged and the peak is the plain scan's, for every length and position.
+TEST(BlockPeak, TheCopyingScanCopiesExactlyAndMatchesThePlainScan)
+{
+    juce::Random random(12);
+    for (int n = 0; n <= 70; ++n)
+        for (int at = 0; at < juce::jmax(1, n); ++at)
+            for (float loudest : { 0.9f, -0.9f, -std::numeric_limits<float>::infinity() })
+            {
+                std::vector<float> source((size_t) n + 1), dest((size_t) n + 1, 7.0f);
+                for (int i = 0; i < n; ++i)
+                    source[(size_t) i] = random.nextFloat() - 0.5f;
+                if (n > 0)
+                    source[(size_t) at] = loudest;
+
+                ASSERT_EQ(BlockPeak::absoluteWhileCopying(source.data(), dest.data(), n), modelAbsolute(source, n))
+                    << n << " samples, peak at " << at;
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(dest[(size_t) i], source[(size_t) i]) << n << " samples, index " << i;
+                ASSERT_EQ(dest[(size_t) n], 7.0f) << "written past the end, " << n << " samples";
+            }
+}

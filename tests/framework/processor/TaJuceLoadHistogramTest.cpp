@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 // A tick source the test moves by hand: one tick per microsecond.
@@ -90,4 +93,24 @@ TEST(TaJuceLoadHistogram, RealClockMeasuresAQuickBlockNearZero)
     const auto t0 = histogram.getTicks();
     histogram.addBlock(t0, histogram.getTicks(), 48000, 48000.0); // a one-second block
     EXPECT_EQ(onlyFilledBucket(histogram), 0);
+}
+
+// The default clock may count in a cheaper unit underneath, but what it gives
+// must be JUCE's high-resolution ticks: the same interval read on both clocks
+// agrees to within 1 % (the best of a few tries, so that a read delayed by the
+// scheduler does not count).
+TEST(TaJuceLoadHistogram, TheDefaultClockCountsInJuceTicks)
+{
+    TaJuceLoadHistogram histogram;
+    double bestError = 1.0;
+    for (int attempt = 0; attempt < 5 && bestError > 0.01; ++attempt)
+    {
+        const auto juce0 = juce::Time::getHighResolutionTicks();
+        const auto own0 = histogram.getTicks();
+        juce::Thread::sleep(30);
+        const auto own1 = histogram.getTicks();
+        const auto juce1 = juce::Time::getHighResolutionTicks();
+        bestError = std::min(bestError, std::abs((double) (own1 - own0) / (double) (juce1 - juce0) - 1.0));
+    }
+    EXPECT_LT(bestError, 0.01);
 }
