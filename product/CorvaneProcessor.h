@@ -174,6 +174,8 @@ private:
 
     TaJuceObserverLevelMeter::Ptr levelMeters[2];
     juce::AudioBuffer<float> captureBuffer;
+    // The rate captureBuffer was sized for; 0 before the first preparation.
+    double m_dCaptureSampleRate = 0.0;
     AlignmentCalculator alignmentCalculator;
     Ramp polarityRamps[2];
     CDelayDoubleBufferFilter<float> delayLines[2];

@@ -14,15 +14,40 @@ int captureCapacity(double sampleRate)
 }
 }
 
+// Not the audio thread: hosts prepare from their message or engine thread.
 void CorvaneProcessor::prepareToPlayInner(double sampleRate, int blockSize)
 {
     juce::ignoreUnused(blockSize);
     const juce::ScopedLock lock(CorvaneRegistry::get().instancesLock);
-    if (! captureBuffer.hasBeenCleared())
-        captureBuffer.clear();
-    captureBuffer.setSize(getTotalNumInputChannels(), captureCapacity(sampleRate), false, true, false);
+    const int channels = getTotalNumInputChannels();
+
+    // Hosts prepare again while playing (a device reset, a plug-in switched
+    // off and on). At the same rate and channel count the capture goes on
+    // where it stopped, so it stays in step with the other tracks' captures.
+    if (sampleRate == m_dCaptureSampleRate && channels == captureBuffer.getNumChannels()
+        && captureBuffer.getNumSamples() == captureCapacity(sampleRate))
+        return;
+
+    // Audio captured at another rate or with other channels cannot be
+    // measured against the rest of the group: end the cycle as Cancel does,
+    // so that no track gets a value that was not measured.
+    const bool inCycle = isListening || captureComplete || listenState.load() != 0;
+    if (inCycle)
+    {
+        const int group = getGroupId();
+        const auto track = trackName.isNotEmpty() ? "track \"" + trackName + "\"" : juce::String("a track");
+        juce::Logger::writeToLog("Alignment cancelled: " + track + " of group \"" + getCurrentGroupName()
+                                 + "\" was prepared again at " + juce::String(sampleRate) + " Hz with "
+                                 + juce::String(channels) + " channel(s) during its cycle (captured at "
+                                 + juce::String(m_dCaptureSampleRate) + " Hz with "
+                                 + juce::String(captureBuffer.getNumChannels())
+                                 + " channel(s)); every delay and polarity stays as it was");
+        cancelListening(group);
+    }
+
+    captureBuffer.setSize(channels, captureCapacity(sampleRate), false, true, false);
     captureBuffer.clear();
-    // A buffer that was just resized holds nothing of the cycle's count.
+    m_dCaptureSampleRate = sampleRate;
     capturedSamples = 0;
     captureComplete = false;
 }

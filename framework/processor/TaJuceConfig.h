@@ -1,11 +1,22 @@
 #pragma once
 
+#include <cstdint>
+
 // Start-up configuration of the framework. It holds the defaults below until
 // the product's hook setup() has adjusted it, which happens once, during the
 // static initialisation of the plug-in module and before any processor exists.
 class TaJuceConfig
 {
 public:
+    static constexpr int knNumFlags = 13;
+
+    // Start-up switches for products built on the framework; this product
+    // reads none of them and keeps the defaults.
+    bool m_barrFlags[knNumFlags] = { false, false, false, false, false, false, false,
+                                     true,  false, true,  true,  true,  true };
+    // An 8-byte setting for such products; unread here and zero.
+    std::int64_t m_nReserved = 0;
+
     // Channel counts of the processor's main input and output buses.
     int numInputChannels = 2;
     int numOutputChannels = 2;

@@ -6,13 +6,28 @@
 
 juce::Array<TaJucePresetFileBrowser::ReadonlyFolder> TaJucePresetFileBrowser::m_readonlyFolders;
 
+juce::CriticalSection& TaJucePresetFileBrowser::getReadonlyFoldersLock()
+{
+    // Function-local: ready whichever static initialiser or thread comes first.
+    static juce::CriticalSection s_lock;
+    return s_lock;
+}
+
 void TaJucePresetFileBrowser::setReadonlyFolders(const juce::Array<ReadonlyFolder>& folders)
 {
+    const juce::ScopedLock lock(getReadonlyFoldersLock());
     m_readonlyFolders = folders;
+}
+
+juce::Array<TaJucePresetFileBrowser::ReadonlyFolder> TaJucePresetFileBrowser::getReadonlyFolders()
+{
+    const juce::ScopedLock lock(getReadonlyFoldersLock());
+    return m_readonlyFolders;
 }
 
 bool TaJucePresetFileBrowser::isReadonlyFolder(const juce::String& name)
 {
+    const juce::ScopedLock lock(getReadonlyFoldersLock());
     for (const auto& folder : m_readonlyFolders)
         if (folder.first == name)
             return true;
@@ -52,10 +67,11 @@ juce::StringArray TaJucePresetFileBrowser::getFolders(TaJuceProcessorBase* proce
         createFolder(processor, "User");
 
     folders.sort(true);
-    for (int k = 0; k < m_readonlyFolders.size(); ++k)
+    const auto readonlyFolders = getReadonlyFolders();
+    for (int k = 0; k < readonlyFolders.size(); ++k)
     {
-        folders.removeString(m_readonlyFolders.getReference(k).first);
-        folders.insert(k, m_readonlyFolders.getReference(k).first);
+        folders.removeString(readonlyFolders.getReference(k).first);
+        folders.insert(k, readonlyFolders.getReference(k).first);
     }
     return folders;
 }

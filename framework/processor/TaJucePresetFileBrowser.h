@@ -11,7 +11,9 @@ class TaJuceProcessorBase;
 // product) under the installed base folder, every other folder under the
 // user's. The empty folder name is the user base folder itself.
 //
-// Everything here runs on the message thread.
+// Everything here runs on the message thread, except that hosts may build
+// processors on other threads: the read-only folder list, which every
+// processor's constructor sets, is guarded by a lock.
 class TaJucePresetFileBrowser
 {
 public:
@@ -20,6 +22,7 @@ public:
     using ReadonlyFolder = std::pair<juce::String, bool>;
 
     static void setReadonlyFolders(const juce::Array<ReadonlyFolder>& folders);
+    static juce::Array<ReadonlyFolder> getReadonlyFolders();
     static bool isReadonlyFolder(const juce::String& name);
 
     // ~/.config/TAVIK Audio/Presets/<registry path>, then the processor's hook.
@@ -57,6 +60,8 @@ private:
     static TaJucePresetFile choose(TaJuceProcessorBase* processor, const juce::String& folder,
                                    const juce::String& name, int step);
 
-    // Written while processors are constructed, on the message thread only.
+    // Written while processors are constructed; read and written under
+    // getReadonlyFoldersLock().
     static juce::Array<ReadonlyFolder> m_readonlyFolders;
+    static juce::CriticalSection& getReadonlyFoldersLock();
 };

@@ -377,6 +377,12 @@ protected:
 
     // Host state
     juce::CriticalSection m_stateLock;
+    // Guards the programs' names, which a host's save reads on its own thread
+    // while the message thread renames. Not m_stateLock: a preset step undone
+    // under the undo lock renames the program, and a save takes the registry
+    // lock inside m_stateLock, so the two would be taken in opposite orders.
+    // Held only around the name itself, never while taking another lock.
+    juce::CriticalSection m_programNameLock;
     bool m_bLoadedFromPrevHeld = false;
     juce::MemoryBlock m_loadedFromPrev;
     bool m_bStateRestored = false;

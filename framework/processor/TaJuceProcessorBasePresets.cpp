@@ -270,7 +270,9 @@ void TaJuceProcessorBase::initialiseDefaultsAndPrograms()
                 if (p < 0)
                     continue;
                 setParamSetFromParameters(m_programs[p]);
-                m_programs[p].name = "User" + twoDigits(k);
+                const auto name = "User" + twoDigits(k);
+                const juce::ScopedLock lock(m_programNameLock);
+                m_programs[p].name = name;
             }
         }
         m_nNumUserPrograms = knNumProgramSets - m_nNumFactoryPrograms;

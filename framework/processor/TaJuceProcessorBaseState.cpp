@@ -67,6 +67,7 @@ void TaJuceProcessorBase::setCurrentProgram(int index)
 const juce::String TaJuceProcessorBase::getProgramName(int index)
 {
     const int program = (index >= 0 && index < knNumProgramSets) ? index : 0;
+    const juce::ScopedLock lock(m_programNameLock);
     const auto& name = m_programs[program].name;
     // Hosts and validators refuse programs without a name: one that has none
     // is listed under the name it would get without preset files.
@@ -75,7 +76,10 @@ const juce::String TaJuceProcessorBase::getProgramName(int index)
 
 void TaJuceProcessorBase::changeProgramName(int index, const juce::String& name)
 {
-    m_programs[(index >= 0 && index < knNumProgramSets) ? index : 0].name = name;
+    {
+        const juce::ScopedLock lock(m_programNameLock);
+        m_programs[(index >= 0 && index < knNumProgramSets) ? index : 0].name = name;
+    }
     m_bParamsChanged = true;
 }
 
@@ -141,7 +145,12 @@ void TaJuceProcessorBase::getParamsAsXml(juce::MemoryBlock& dest)
         auto* program = root.createNewChildElement("PRESET" + juce::String(k));
         for (int i = 0; i < getNumParameters(); ++i)
             program->setAttribute(getParameterIdName(i), (double) m_programs[k].params[i].value.get());
-        program->setAttribute("PRESETNAME", m_programs[k].name);
+        juce::String name;
+        {
+            const juce::ScopedLock lock(m_programNameLock);
+            name = m_programs[k].name;
+        }
+        program->setAttribute("PRESETNAME", name);
     }
 
     root.setAttribute("CURRENTPRESET", getCurrentProgram());
@@ -195,7 +204,11 @@ void TaJuceProcessorBase::setParamsFromXml(const void* data, int size)
         if (program == nullptr)
             continue;
 
-        m_programs[k].name = program->getStringAttribute("PRESETNAME");
+        {
+            const auto name = program->getStringAttribute("PRESETNAME");
+            const juce::ScopedLock lock(m_programNameLock);
+            m_programs[k].name = name;
+        }
         for (int i = 0; i < getNumParameters(); ++i)
         {
             const double read = TaJuceSafeXml::getDoubleAttribute(*program, getParameterIdName(i), getParameterDefaultValue(i));

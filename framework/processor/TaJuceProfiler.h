@@ -45,7 +45,8 @@ public:
     void setClock(ClockFunction fnpClock) { m_fnpClock = fnpClock != nullptr ? fnpClock : &getDefaultTime; }
     double getTime() const { return m_fnpClock(); }
 
-    bool m_bEnabled = false;
+    // Switched by the editor, read by the overlay; the items carry their own flags.
+    TaJuceRelaxed<bool> m_bEnabled { false };
     juce::Array<TaJuceProfilerItem> m_arrItems;
 
 private:

@@ -21,23 +21,27 @@ void TaJuceProfilerItem::end(double nowMs)
     const double a = (double) m_fSmoothing;
     const double b = (double) fNewWeight;
 
-    const double d = nowMs - m_dStartTime;
+    // Each field is read once and written once: the overlay may read between
+    // two steps, but never a half-written value.
+    const double start = m_dStartTime;
+    const double d = nowMs - start;
     m_dLastDuration = d;
     m_dAverageDuration = d * b + m_dAverageDuration * a;
     if (d > m_dMaximumDuration)
         m_dMaximumDuration = d;
 
-    if (m_dExpectedDuration != 0.0)
+    const double expected = m_dExpectedDuration;
+    if (expected != 0.0)
     {
-        const double r = d / m_dExpectedDuration;
+        const double r = d / expected;
         m_dAverageRatio = r * b + m_dAverageRatio * a;
         if (r > m_dMaximumRatio)
             m_dMaximumRatio = r;
         m_dExpectedDuration = 0.0;
     }
 
-    m_dAverageInterval = (m_dStartTime - m_dPreviousStartTime) * b + m_dAverageInterval * a;
-    m_dPreviousStartTime = m_dStartTime;
+    m_dAverageInterval = (start - m_dPreviousStartTime) * b + m_dAverageInterval * a;
+    m_dPreviousStartTime = start;
     m_dStartTime = 0.0;
 }
 
@@ -46,13 +50,15 @@ juce::String TaJuceProfilerItem::getDisplay() const
 {
     juce::String text;
 
-    if (m_dMaximumRatio == 0.0)
-        text << m_strName << " " << juce::String(m_dAverageDuration, 2) << " (" << juce::String(m_dMaximumDuration, 2) << ")";
+    const double maximumRatio = m_dMaximumRatio;
+    if (maximumRatio == 0.0)
+        text << m_strName << " " << juce::String(m_dAverageDuration.get(), 2) << " (" << juce::String(m_dMaximumDuration.get(), 2) << ")";
     else
-        text << m_strName << " " << juce::String(m_dAverageRatio * 100.0, 2) << "% (" << juce::String(m_dMaximumRatio * 100.0, 2) << "%)";
+        text << m_strName << " " << juce::String(m_dAverageRatio * 100.0, 2) << "% (" << juce::String(maximumRatio * 100.0, 2) << "%)";
 
-    if (m_bShowFrequency && m_dAverageInterval != 0.0)
-        text << ", freq = " << juce::String(1000.0 / m_dAverageInterval, 1) << "Hz";
+    const double interval = m_dAverageInterval;
+    if (m_bShowFrequency && interval != 0.0)
+        text << ", freq = " << juce::String(1000.0 / interval, 1) << "Hz";
 
     return text;
 }

@@ -2,10 +2,13 @@
 
 #include <JuceHeader.h>
 
+#include "framework/processor/TaJuceParam.h"
+
 // One timed section of the profiler: the latest, smoothed and largest duration,
 // the load against the time the section may take, and how often it runs.
-// No lock guards it: one thread measures and the overlay reads, so a display
-// line may mix two measurements, which is harmless for a diagnostic.
+// No lock guards it: one thread measures and the overlay reads, so every field
+// is a relaxed atomic (no torn or undefined reads) and a display line may mix
+// two measurements, which is harmless for a diagnostic.
 class TaJuceProfilerItem
 {
 public:
@@ -25,17 +28,17 @@ public:
     // with the call frequency when showFrequency is set.
     juce::String getDisplay() const;
 
-    bool m_bEnabled = false;
-    bool m_bShowFrequency = false;
+    TaJuceRelaxed<bool> m_bEnabled { false };
+    TaJuceRelaxed<bool> m_bShowFrequency { false };
     float m_fSmoothing = 0.99f;            // weight of the old value in every average
-    juce::String m_strName;
-    double m_dStartTime = 0.0;             // ms; 0 = no measurement running
-    double m_dPreviousStartTime = 0.0;     // ms
-    double m_dLastDuration = 0.0;          // ms
-    double m_dAverageDuration = 0.0;       // ms
-    double m_dAverageRatio = 0.0;          // duration / expected duration
-    double m_dAverageInterval = 0.0;       // ms between two starts
-    double m_dMaximumDuration = 0.0;       // ms, kept for the processor's life
-    double m_dMaximumRatio = 0.0;
-    double m_dExpectedDuration = 0.0;      // ms; 0 = no ratio for this measurement
+    juce::String m_strName;                // set when the item is added, then only read
+    TaJuceRelaxed<double> m_dStartTime { 0.0 };          // ms; 0 = no measurement running
+    TaJuceRelaxed<double> m_dPreviousStartTime { 0.0 };  // ms
+    TaJuceRelaxed<double> m_dLastDuration { 0.0 };       // ms
+    TaJuceRelaxed<double> m_dAverageDuration { 0.0 };    // ms
+    TaJuceRelaxed<double> m_dAverageRatio { 0.0 };       // duration / expected duration
+    TaJuceRelaxed<double> m_dAverageInterval { 0.0 };    // ms between two starts
+    TaJuceRelaxed<double> m_dMaximumDuration { 0.0 };    // ms, kept for the processor's life
+    TaJuceRelaxed<double> m_dMaximumRatio { 0.0 };
+    TaJuceRelaxed<double> m_dExpectedDuration { 0.0 };   // ms; 0 = no ratio for this measurement
 };

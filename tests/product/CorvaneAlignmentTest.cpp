@@ -6,6 +6,7 @@
 #include "product/CorvaneProcessor.h"
 #include "product/CorvaneRegistry.h"
 #include "product/dsp/FFTObjectPool.h"
+#include "support/CapturingLogger.h"
 #include "support/ChannelValues.h"
 #include "support/InProcessSession.h"
 #include "support/MultiMicRecording.h"
@@ -518,4 +519,55 @@ TEST_F(CorvaneAlignmentTest, ReferencesAndGroupsThatDoNotExistMeasureNothing)
     expected.push_back({ 0, false });
     EXPECT_EQ(channelValues(session), expected);
     EXPECT_EQ(uncorrelatedNames(session), "");
+}
+
+// A host prepares one instance again in the middle of a capture with another
+// sample rate or another channel count (and then as before): its audio no
+// longer fits the group's, so the cycle ends as Cancel ends it, once.
+TEST_F(CorvaneAlignmentTest, APreparationWithAnotherRateOrChannelCountEndsTheCycleLikeCancel)
+{
+    const MultiMicRecording recording;
+    addTracks(recording);
+    ASSERT_TRUE(session.align(0));
+    const auto before = channelValues(session);
+
+    auto layoutOf = [](const juce::AudioChannelSet& set) {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(set);
+        layout.outputBuses.add(set);
+        return layout;
+    };
+    const struct
+    {
+        const char* what;
+        double rate;
+        juce::AudioChannelSet channels;
+    } cases[] = { { "another rate", 44100.0, juce::AudioChannelSet::mono() },
+                  { "another channel count", 48000.0, juce::AudioChannelSet::stereo() } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        setTracks(otherRecording());
+        session.setPosition(0);
+        session.pressAlign(0);
+        session.play(2 * 48000);
+        ASSERT_TRUE(session.isGroupCapturing(0));
+
+        CapturingLogger log;
+        auto& p = session.getProcessor(2);
+        p.releaseResources();
+        ASSERT_TRUE(p.setBusesLayout(layoutOf(c.channels)));
+        p.prepareToPlay(c.rate, 512);
+        EXPECT_TRUE(allIdle());
+        p.releaseResources();
+        ASSERT_TRUE(p.setBusesLayout(layoutOf(juce::AudioChannelSet::mono())));
+        p.prepareToPlay(48000.0, 512);
+        EXPECT_EQ(log.countLinesContaining({ "Alignment cancelled" }), 1);
+
+        session.play(4 * 48000);
+        ASSERT_TRUE(session.waitForResults());
+        EXPECT_EQ(channelValues(session), before);
+        EXPECT_TRUE(allIdle());
+    }
 }

@@ -97,3 +97,15 @@ TEST(TaJuceIdentity, ProductNamesAndConfiguration)
     EXPECT_EQ(TaJuceConfig::s_config.numOutputChannels, 2);
 }
 } // namespace
+
+// The start-up switches and the 8-byte field after the product's hook, which
+// leaves them at the framework's defaults.
+TEST(TaJuceIdentity, TheConfigurationKeepsTheFrameworksDefaults)
+{
+    const bool expected[TaJuceConfig::knNumFlags] = { false, false, false, false, false, false, false,
+                                                      true,  false, true,  true,  true,  true };
+    const auto& config = TaJuceConfig::get();
+    for (int i = 0; i < TaJuceConfig::knNumFlags; ++i)
+        EXPECT_EQ(config.m_barrFlags[i], expected[i]) << "flag " << i;
+    EXPECT_EQ(config.m_nReserved, 0);
+}

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 struct PresetBrowserTest : ::testing::Test
@@ -127,4 +130,22 @@ TEST_F(PresetBrowserTest, UnsafeFolderNamesListNothingAndCreateNothing)
     ASSERT_TRUE(TaJucePresetFileBrowser::createFolder(&p, "../x"));
     EXPECT_TRUE(userBase().getChildFile("..&2Fx").isDirectory());
     EXPECT_FALSE(userBase().getSiblingFile("x").exists());
+}
+
+// Every processor's constructor registers the read-only folders again, on
+// whatever thread the host builds it, while another instance may be listing.
+TEST_F(PresetBrowserTest, TheReadOnlyListCanBeRegisteredAgainWhileAnotherInstanceLists)
+{
+    std::atomic<bool> stop { false };
+    std::thread constructing([&] {
+        while (! stop)
+            TaJucePresetFileBrowser::setReadonlyFolders({ { "Installed", true } });
+    });
+    for (int i = 0; i < 200; ++i)
+    {
+        EXPECT_EQ(TaJucePresetFileBrowser::getFolders(&p)[0], "Installed");
+        EXPECT_TRUE(TaJucePresetFileBrowser::isReadonlyFolder("Installed"));
+    }
+    stop = true;
+    constructing.join();
 }

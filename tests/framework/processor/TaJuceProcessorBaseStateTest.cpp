@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 using namespace CorvaneParam;
 
@@ -311,4 +313,27 @@ TEST_F(ProcessorStateTest, RestoreMakesTheSavedPresetFileActive)
         EXPECT_EQ(fresh.getCurrentPresetName(), c.activeAfter) << c.folder << "/" << c.file;
         EXPECT_EQ(fresh.getCurrentPresetFolder(), "") << c.folder << "/" << c.file;
     }
+}
+
+// A host saves on its own thread while the message thread renames the
+// program (a preset loaded or saved): each save holds one whole name.
+TEST_F(ProcessorStateTest, ASaveWhileTheProgramIsRenamedHoldsOneOfTheNames)
+{
+    p.setUsesPresetFiles(false);
+    const juce::StringArray names { "A program name long enough to live on the heap", "Another such name, as long" };
+    p.changeProgramName(0, names[0]);
+    std::atomic<bool> stop { false };
+    std::thread renaming([&] {
+        for (int i = 1; ! stop; ++i)
+            p.changeProgramName(0, names[i % 2]);
+    });
+    for (int i = 0; i < 30; ++i)
+    {
+        const auto xml = juce::parseXML(frameworkText(save()));
+        const auto* program = xml != nullptr ? xml->getChildByName("PRESET0") : nullptr;
+        EXPECT_TRUE(program != nullptr && names.contains(program->getStringAttribute("PRESETNAME")));
+        EXPECT_TRUE(names.contains(p.getProgramName(0)));
+    }
+    stop = true;
+    renaming.join();
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 // A clock the test moves by hand.
@@ -124,4 +127,29 @@ TEST_F(TaJuceProfilerTest, EndWithoutBeginAndUnknownItemsDoNothing)
     ASSERT_EQ(profiler.getNumItems(), 5);
     EXPECT_FALSE(profiler.getItem(4).m_bEnabled);
     EXPECT_FLOAT_EQ(profiler.getItem(4).m_fSmoothing, 0.99f);
+}
+
+// The audio thread measures while the overlay reads the line and the editor
+// switches profiling: every value read is one that was written (what a
+// thread sanitizer checks).
+TEST(TaJuceProfilerThreads, TheAudioThreadMeasuresWhileTheOverlayReadsAndTheEditorSwitches)
+{
+    TaJuceProfiler profiler;
+    profiler.setEnabled(true);
+    std::atomic<bool> stop { false };
+    std::thread audio([&] {
+        while (! stop)
+        {
+            profiler.beginItem(TaJuceProfiler::itemProcessBlock, 10.0);
+            profiler.endItem(TaJuceProfiler::itemProcessBlock);
+        }
+    });
+    for (int i = 0; i < 2000; ++i)
+    {
+        EXPECT_TRUE(profiler.getItem(TaJuceProfiler::itemProcessBlock).getDisplay().startsWith("Processor_processBlock"));
+        if (i % 100 == 0)
+            profiler.setEnabled(! profiler.m_bEnabled);
+    }
+    stop = true;
+    audio.join();
 }
