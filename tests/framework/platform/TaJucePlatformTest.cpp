@@ -19,8 +19,9 @@ struct ChildState
     int running = 0, zombies = 0;
 };
 
-// This process's children, read from /proc: "pid (comm) S ppid ...".
-ChildState scanChildren()
+// This process's children, read from /proc: "pid (comm) S ppid ...",
+// leaving out those named in `ignored`.
+ChildState scanChildren(const juce::StringArray& ignored = {}, juce::StringArray* pids = nullptr)
 {
     ChildState state;
     const auto self = juce::String((int) ::getpid());
@@ -28,8 +29,10 @@ ChildState scanChildren()
     {
         const auto stat = entry.getChildFile("stat").loadFileAsString();
         const auto fields = juce::StringArray::fromTokens(stat.fromLastOccurrenceOf(")", false, false).trim(), " ", "");
-        if (fields.size() < 2 || fields[1] != self)
+        if (fields.size() < 2 || fields[1] != self || ignored.contains(entry.getFileName()))
             continue;
+        if (pids != nullptr)
+            pids->add(entry.getFileName());
         if (fields[0] == "Z")
             ++state.zombies;
         else
@@ -55,8 +58,15 @@ struct OpenerTest : ::testing::Test
     juce::File folder = folderName.getFile();
     juce::File record = folder.getChildFile("opened.txt");
 
+    // Children of earlier tests in this process (JUCE's desktop start-up
+    // runs a settings program of its own) are not this test's.
+    juce::StringArray earlierChildren;
+
+    ChildState children() const { return scanChildren(earlierChildren); }
+
     void SetUp() override
     {
+        scanChildren({}, &earlierChildren);
         ASSERT_TRUE(folder.createDirectory());
         ASSERT_TRUE(TaJuceWebAddress::set("http://127.0.0.1:9"));
     }
@@ -108,8 +118,8 @@ TEST_F(OpenerTest, LinksOpenedSeveralTimesLeaveNoZombieBehind)
     EXPECT_EQ(log.countLinesContaining({ "could not start" }), 0);
 
     // Every child ends and is reaped; none stays as a zombie.
-    EXPECT_TRUE(waitUntil([] { const auto s = scanChildren(); return s.running + s.zombies == 0; }));
-    EXPECT_EQ(scanChildren().zombies, 0);
+    EXPECT_TRUE(waitUntil([this] { const auto s = children(); return s.running + s.zombies == 0; }));
+    EXPECT_EQ(children().zombies, 0);
     EXPECT_EQ(TaJuceChildReaper::getNumPending(), 0);
 }
 
@@ -143,7 +153,7 @@ TEST_F(OpenerTest, AnOpenerThatCannotRunIsAFailureAndLogged)
         EXPECT_EQ(log.countLinesContaining({ "Menu: could not start the browser for", "DOWNLOAD_CR" }), 1);
         EXPECT_EQ(TaJuceChildReaper::getNumPending(), 0);
     }
-    const auto children = scanChildren();
-    EXPECT_EQ(children.running + children.zombies, 0);
+    const auto left = children();
+    EXPECT_EQ(left.running + left.zombies, 0);
 }
 } // namespace
