@@ -49,6 +49,13 @@ void TaJuceDiagnosticsSwitches::readNow()
     s_bF9ScalesWindow = isSwitchOn("F9ScalesWindow");
 }
 
+bool TaJuceDiagnosticsSwitches::readDebugFeaturesNow()
+{
+    ++s_nReads;
+    s_bDebugFeaturesOn = isSwitchOn("ShowDebugFeatures");
+    return s_bDebugFeaturesOn;
+}
+
 void TaJuceDiagnosticsSwitches::keepCurrent()
 {
     const bool bChanged = takeWatchEvents();

@@ -26,6 +26,8 @@ public:
 
     // Reads both switches from the file now.
     static void readNow();
+    // Reads "ShowDebugFeatures" alone now and returns it.
+    static bool readDebugFeaturesNow();
 
     // Reads again when a second has passed since the last read (by the
     // diagnostics' clock) or the file has changed since.

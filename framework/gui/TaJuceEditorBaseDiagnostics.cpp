@@ -92,7 +92,7 @@ bool TaJuceDiagnostics::areDebugFeaturesOn()
 {
     // The message thread may read the file; a frame takes the value it keeps.
     if (juce::MessageManager::existsAndIsCurrentThread())
-        TaJuceDiagnosticsSwitches::readNow();
+        return TaJuceDiagnosticsSwitches::readDebugFeaturesNow();
     return TaJuceDiagnosticsSwitches::isDebugFeaturesOn();
 }
 
