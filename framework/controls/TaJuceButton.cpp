@@ -2,6 +2,7 @@
 
 #include "framework/gui/TaOglComponent.h"
 #include "framework/gui/TaOglFunctions.h"
+#include "framework/platform/TaJucePlatform.h"
 
 #include <cmath>
 
@@ -197,7 +198,9 @@ void TaJuceButton::mouseUp(const juce::MouseEvent& e)
 
 void TaJuceButton::openUrl(const juce::String& url)
 {
-    juce::URL(url).launchInDefaultBrowser();
+    // JUCE's browser launch goes through a shell and never reaps its child.
+    if (! TaJucePlatform::openWithDefaultApplication(url))
+        juce::Logger::writeToLog("Button: could not start the browser for " + url.quoted());
 }
 
 void TaJuceButton::editEnded()

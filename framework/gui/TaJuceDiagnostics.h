@@ -42,7 +42,9 @@ inline float s_fWindowScaleAngle = 0.0f;
 inline std::atomic<bool> f1Released { false }, f2Released { false }, f3Released { false }, f4Released { false },
                          f6Released { false }, f7Released { false }, f8Released { false };
 
-// The stored "ShowDebugFeatures" switch: present and not 0.
+// The stored "ShowDebugFeatures" switch: present and not 0. On the message
+// thread it is read from the file; elsewhere (frames) it is the value the
+// message thread keeps current (TaJuceDiagnosticsSwitches).
 bool areDebugFeaturesOn();
 // Everything back to its start (tests).
 void resetProcessState();

@@ -21,6 +21,11 @@ TaJuceEditorBase::TaJuceEditorBase(TaJuceProcessorBase* processor)
     m_btnScreenDisablePlugin.setVisible(false);
 
     m_pProcessor = processor;
+
+    // The profiling overlay shows these in every frame; the file is looked at here, not there.
+    const auto pluginFile = juce::File::getSpecialLocation(juce::File::currentApplicationFile);
+    m_strPluginPath = pluginFile.getFullPathName();
+    m_strPluginTimeStamp = pluginFile.getLastModificationTime().toString(true, true, true, true);
 }
 
 TaJuceEditorBase::~TaJuceEditorBase()
@@ -238,6 +243,9 @@ void TaJuceEditorBase::controlEditEnded(TaJuceControl* control)
 
 void TaJuceEditorBase::timerCallback()
 {
+    // Frames read the stored switches only as kept here, never from the file.
+    m_diagnosticsSwitches->keepCurrent();
+
     // Never wait: the lock is held while the product builds or tears down its
     // window, or while the processor detaches.
     const juce::ScopedTryLock tryLock(m_csGuiLock);

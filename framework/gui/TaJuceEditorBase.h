@@ -3,6 +3,7 @@
 #include "framework/controls/TaJuceButton.h"
 #include "framework/controls/TaJuceControl.h"
 #include "framework/gui/TaJuceColourParamUser.h"
+#include "framework/gui/TaJuceDiagnosticsSwitches.h"
 #include "framework/gui/TaJuceMenu.h"
 #include "framework/gui/TaOglChildComponent.h"
 #include "framework/gui/TaOglComponent.h"
@@ -139,7 +140,8 @@ public:
     // Cleared by the processor's destructor under m_csGuiLock.
     TaJuceProcessorBase* m_pProcessor = nullptr;
     juce::Array<TaJuceControl*> m_arrHardWiredControls;
-    // Reference-image overlay of the diagnostics; render thread only.
+    // Reference-image overlay of the diagnostics: changed on the message
+    // thread under the canvas's render lock, drawn by frames.
     bool m_bShowReferenceImage = false;
     juce::Image m_referenceImage;
     juce::File m_referenceImageFile;
@@ -165,6 +167,7 @@ private:
     void checkOpenGLDriver();
     void renderProfilingOverlay(TaJuceProcessorBase& processor, juce::StringArray& lines);
     void handleDiagnosticsKeys(TaJuceProcessorBase* processor);
+    // Message thread (the folder is read and the image decoded there).
     void stepReferenceImage(bool backwards);
     void renderReferenceImage();
     void renderPluginSessionInfo(TaJuceProcessorBase& processor);
@@ -173,12 +176,16 @@ private:
     juce::File getReferenceImageFolder() const;
 
     bool m_bHasReadOpenGLStrings = false; // render thread only
+    // The plug-in binary as the profiling overlay names it; set at construction.
+    juce::String m_strPluginPath, m_strPluginTimeStamp;
 
     // Holds the render lock: the canvas's child list is walked by every frame.
     void moveToFrontOfCanvas(TaOglChildComponent& child);
     // Message thread: no timer start from now on.
     void stopGuiUpdateTimerForGood();
 
+    // The stored diagnostics switches, kept current here for the frames.
+    juce::SharedResourcePointer<TaJuceDiagnosticsSwitches> m_diagnosticsSwitches;
     GuiTimerStarter m_guiTimerStarter { *this };
     std::atomic<bool> m_bGuiTimerStarted { false };
     std::atomic<bool> m_bTearingDown { false };

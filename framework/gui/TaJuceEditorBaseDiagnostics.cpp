@@ -3,6 +3,7 @@
 
 #include "framework/gui/TaJuceComponentInspection.h"
 #include "framework/gui/TaJuceDiagnostics.h"
+#include "framework/gui/TaJuceDiagnosticsSwitches.h"
 #include "framework/gui/TaJuceEditorBase.h"
 #include "framework/gui/TaJuceOglFont.h"
 #include "framework/gui/TaOglFunctions.h"
@@ -89,8 +90,10 @@ void TaJuceDiagnosticsInput::set(TaJuceDiagnosticsInput* input)
 
 bool TaJuceDiagnostics::areDebugFeaturesOn()
 {
-    int value = 0;
-    return TaJucePersistentStorage::QueryStoredPluginInt("ShowDebugFeatures", &value) && value != 0;
+    // The message thread may read the file; a frame takes the value it keeps.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return TaJuceDiagnosticsSwitches::readDebugFeaturesNow();
+    return TaJuceDiagnosticsSwitches::isDebugFeaturesOn();
 }
 
 void TaJuceDiagnostics::resetProcessState()
@@ -260,14 +263,13 @@ void TaJuceEditorBase::checkOpenGLDriver()
 // Render thread.
 void TaJuceEditorBase::renderProfilingOverlay(TaJuceProcessorBase& processor, juce::StringArray& lines)
 {
-    const auto pluginFile = juce::File::getSpecialLocation(juce::File::currentApplicationFile);
-    auto& checksum = getPluginChecksum(pluginFile);
+    auto& checksum = getPluginChecksum(juce::File(m_strPluginPath));
     const juce::String checksumText = checksum.isQueueEmpty() ? checksum.md5.toHexString().toUpperCase() : juce::String("...");
 
     lines.add("Transport time: " + processor.getTimecodeAsString());
     lines.add("Block Size: " + juce::String(processor.getBlockSize()));
-    lines.add("Plug-in path: " + pluginFile.getFullPathName());
-    lines.add("Plug-in time-stamp: " + pluginFile.getLastModificationTime().toString(true, true, true, true));
+    lines.add("Plug-in path: " + m_strPluginPath);
+    lines.add("Plug-in time-stamp: " + m_strPluginTimeStamp);
     lines.add("Plug-in checksum: " + checksumText);
     auto& profiler = processor.getProfiler();
     for (int i = 0; i < profiler.getNumItems(); ++i)
@@ -328,7 +330,18 @@ void TaJuceEditorBase::handleDiagnosticsKeys(TaJuceProcessorBase* processor)
         if (processor != nullptr)
             dumpParameters(*processor);
     });
-    onKeyPress(down(juce::KeyPress::F7Key), f7Released, [this, &mods] { stepReferenceImage(mods.isShiftDown()); });
+    onKeyPress(down(juce::KeyPress::F7Key), f7Released, [this, &mods] {
+        // The folder is searched and the image read on the message thread,
+        // never in a frame.
+        const bool backwards = mods.isShiftDown();
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            stepReferenceImage(backwards);
+        else
+            juce::MessageManager::callAsync([editor = juce::Component::SafePointer<TaJuceEditorBase>(this), backwards] {
+                if (editor != nullptr)
+                    editor->stepReferenceImage(backwards);
+            });
+    });
     onKeyPress(down(juce::KeyPress::F8Key), f8Released, [processor, &mods] {
         if (mods.isShiftDown() && displayPerformanceInformation != 0)
         {
@@ -369,7 +382,7 @@ juce::File TaJuceEditorBase::getReferenceImageFolder() const
         .getChildFile(juce::File::createLegalFileName(getPluginShortName(channels)));
 }
 
-// Render thread, on F7: the next (or previous) image of the user's reference folder.
+// Message thread, on F7: the next (or previous) image of the user's reference folder.
 void TaJuceEditorBase::stepReferenceImage(bool backwards)
 {
     // Only the user's own folder: links that lead elsewhere are not followed.
@@ -390,17 +403,21 @@ void TaJuceEditorBase::stepReferenceImage(bool backwards)
     else
         index = files.indexOf(m_referenceImageFile) + (backwards ? -1 : 1);
 
+    // Frames draw what is set here: it changes under their lock.
     if (index >= 0 && index < files.size())
     {
+        const auto image = juce::ImageFileFormat::loadFrom(files[index]);
+        const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
         m_bShowReferenceImage = true;
         m_referenceImageFile = files[index];
-        m_referenceImage = juce::ImageFileFormat::loadFrom(m_referenceImageFile);
+        m_referenceImage = image;
         if (m_referenceTexture == nullptr)
             m_referenceTexture = std::make_unique<TaOglComponentTexture>();
         m_referenceTexture->setImage(m_referenceImage);
         return;
     }
 
+    const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
     m_bShowReferenceImage = false;
     m_referenceImageFile = juce::File();
     m_referenceImage = juce::Image();

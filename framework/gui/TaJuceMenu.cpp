@@ -234,6 +234,8 @@ void TaJuceMenu::controlValueChanged(TaJuceControl* control)
     // The next screen reuses the pool, maybe this very item as a bound
     // switch: it is shown once the press has reached every listener and the
     // mouse button is up, so the rest of this press never acts on the new line.
+    if (m_pCurrentScreen != nullptr)
+        m_pCurrentScreen->leaving();
     setDelayedScreen(m_itemScreens[(size_t) n].release(), 1);
 }
 

@@ -24,6 +24,9 @@ public:
 
     virtual void setupInner(TaJuceMenu* menu) = 0;
     virtual void setup();
+    // The user has chosen the next screen; it shows once the press is over.
+    // Whatever this screen still waits for is of no use from now on.
+    virtual void leaving() {}
 
     TaJuceMenu* m_pMenu;
 

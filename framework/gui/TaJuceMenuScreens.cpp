@@ -7,6 +7,8 @@
 #include "framework/processor/TaJuceProcessorBase.h"
 #include "framework/processor/TaJuceWebAddress.h"
 
+#include <utility>
+
 namespace
 {
 // line T, paragraph T and button T -> S of the screens below.
@@ -178,7 +180,13 @@ void TaJuceMenuScreenCheckForUpdates::setupInner(TaJuceMenu* menu)
 
 TaJuceMenuScreenCheckForUpdates::~TaJuceMenuScreenCheckForUpdates()
 {
-    if (m_bStartedCheck)
+    leaving();
+}
+
+void TaJuceMenuScreenCheckForUpdates::leaving()
+{
+    // Abandoning never waits for the network: this may run under the render lock.
+    if (std::exchange(m_bStartedCheck, false))
         m_pMenu->cancelUpdateCheck();
 }
 

@@ -70,6 +70,8 @@ public:
     // A check this screen started and that still runs is abandoned with it.
     ~TaJuceMenuScreenCheckForUpdates() override;
     void setupInner(TaJuceMenu* menu) override;
+    // A reply that comes after the user has pressed a button here is dropped.
+    void leaving() override;
 
 private:
     bool m_bStartedCheck = false;

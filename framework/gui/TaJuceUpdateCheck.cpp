@@ -41,29 +41,34 @@ TaJuceUpdateCheck::Result TaJuceUpdateCheck::evaluateReply(const juce::String& r
 
 TaJuceUpdateCheck::TaJuceUpdateCheck(const juce::URL& versionsUrl, const juce::String& productKey,
                                      const juce::String& installedVersion, int timeoutMs)
-    : m_strProductKey(productKey), m_strInstalledVersion(installedVersion), m_request(versionsUrl, timeoutMs)
+    : m_strProductKey(productKey),
+      m_strInstalledVersion(installedVersion),
+      m_pRequest(std::make_unique<TaJuceWebRequest>(versionsUrl, timeoutMs))
 {
 }
 
-TaJuceUpdateCheck::~TaJuceUpdateCheck() = default;
+TaJuceUpdateCheck::~TaJuceUpdateCheck()
+{
+    TaJuceWebRequest::abandon(std::move(m_pRequest));
+}
 
 void TaJuceUpdateCheck::start(ResultCallback onResult)
 {
     if (! onResult)
     {
-        m_request.start();
+        m_pRequest->start();
         return;
     }
 
-    // The request's callback comes only while m_request, and so this object, exists.
-    m_request.start([this, fnOnResult = std::move(onResult)](const TaJuceWebRequest::Reply& reply) {
+    // The request's callback comes only until this object abandons it.
+    m_pRequest->start([this, fnOnResult = std::move(onResult)](const TaJuceWebRequest::Reply& reply) {
         fnOnResult(getResultFor(reply));
     });
 }
 
 std::optional<TaJuceUpdateCheck::Result> TaJuceUpdateCheck::getResult() const
 {
-    if (auto reply = m_request.getReply())
+    if (auto reply = m_pRequest->getReply())
         return getResultFor(*reply);
     return std::nullopt;
 }

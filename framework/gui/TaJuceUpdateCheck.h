@@ -50,7 +50,8 @@ public:
     TaJuceUpdateCheck(const juce::URL& versionsUrl, const juce::String& productKey,
                       const juce::String& installedVersion, int timeoutMs = TaJuceWebRequest::knDefaultTimeoutMs);
 
-    // Abandons a check still running; its callback never comes.
+    // Abandons a check still running without waiting for it: its callback
+    // never comes, and its request ends on a thread of its own.
     ~TaJuceUpdateCheck();
 
     // Sends the request; call once. onResult, when given, runs on the message
@@ -61,7 +62,7 @@ public:
     std::optional<Result> getResult() const;
 
     // Waits up to timeoutMs for the result; not for the message thread.
-    bool waitForResult(int timeoutMs) const { return m_request.waitForReply(timeoutMs); }
+    bool waitForResult(int timeoutMs) const { return m_pRequest->waitForReply(timeoutMs); }
 
 private:
     // The result of the request's reply, worked out (and logged) once.
@@ -72,7 +73,8 @@ private:
     const juce::String m_strInstalledVersion;
     mutable juce::CriticalSection m_lock;
     mutable std::optional<Result> m_optResult;
-    TaJuceWebRequest m_request; // last: it goes first, so no callback outlives the members above
+    // Abandoned by the destructor, so no callback comes once this object is gone.
+    std::unique_ptr<TaJuceWebRequest> m_pRequest;
 
     JUCE_DECLARE_NON_COPYABLE(TaJuceUpdateCheck)
 };

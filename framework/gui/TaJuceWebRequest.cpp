@@ -1,5 +1,7 @@
 #include "framework/gui/TaJuceWebRequest.h"
 
+#include "framework/gui/TaJuceBackgroundDeleter.h"
+
 // Runs the request itself. JUCE's web stream blocks inside the network
 // library and applies its own time-outs only in whole seconds, so the deadline
 // is kept by the supervisor, which cancels the stream from outside.
@@ -173,20 +175,36 @@ juce::String TaJuceWebRequest::Reply::describeFailure(int timeoutMs) const
 TaJuceWebRequest::TaJuceWebRequest(const juce::URL& url, int timeoutMs)
     : m_url(url), m_nTimeoutMs(juce::jmax(1, timeoutMs))
 {
+    ++s_nAlive;
 }
 
 TaJuceWebRequest::~TaJuceWebRequest()
 {
-    m_pbAlive->store(false);
-    if (m_pSupervisor != nullptr)
-    {
-        m_pSupervisor->signalThreadShouldExit();
-        m_evWake.signal();
-    }
+    stopSoon();
     if (m_pFetcher != nullptr)
         m_pFetcher->abort();
     m_pSupervisor.reset();
     m_pFetcher.reset();
+    --s_nAlive;
+}
+
+void TaJuceWebRequest::stopSoon()
+{
+    m_pbAlive->store(false);
+    if (m_pSupervisor != nullptr)
+    {
+        // The supervisor cancels the connection on its own thread.
+        m_pSupervisor->signalThreadShouldExit();
+        m_evWake.signal();
+    }
+}
+
+void TaJuceWebRequest::abandon(std::unique_ptr<TaJuceWebRequest> request)
+{
+    if (request == nullptr)
+        return;
+    request->stopSoon();
+    TaJuceBackgroundDeleter::deleteLater(std::move(request));
 }
 
 void TaJuceWebRequest::start(ReplyCallback onReply)

@@ -44,8 +44,17 @@ public:
 
     // Abandons a request still running: the connection is cancelled, no
     // callback follows, and the threads are joined (normally at once; at worst
-    // after the network library's next poll, under a second).
+    // after the network library's next poll, under a second). The message
+    // thread abandons with abandon() instead.
     ~TaJuceWebRequest();
+
+    // Abandons a request without waiting: no callback follows from the
+    // moment of the call, and the request ends and is deleted on a
+    // background thread. Call on the message thread (or where callbacks run).
+    static void abandon(std::unique_ptr<TaJuceWebRequest> request);
+
+    // Requests that exist in the process, abandoned ones not yet deleted included.
+    static int getNumAlive() { return s_nAlive.load(); }
 
     // Sends the request; call once. onReply, when given, runs on the message
     // thread once the reply or failure is known, unless this object is gone.
@@ -66,6 +75,10 @@ private:
     class Supervisor;
 
     void publish(const Reply& reply);
+    // Stops callbacks and wakes the threads to end; never waits.
+    void stopSoon();
+
+    static inline std::atomic<int> s_nAlive { 0 };
 
     const juce::URL m_url;
     const int m_nTimeoutMs;

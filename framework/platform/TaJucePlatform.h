@@ -40,8 +40,10 @@ bool isRegularFile(const juce::File& file);
 // application: the opener program, then the target as one argument.
 juce::StringArray getOpenCommand(const juce::String& urlOrPath);
 
-// Starts a program from an argument list (the first entry names the program),
-// never through a shell, and does not wait for it.
+// Starts a program from an argument list (the first entry names the program,
+// looked up in PATH), never through a shell, and does not wait for it; the
+// child is reaped in the background once it ends. False when the program
+// cannot be executed (missing, not executable).
 bool startProcess(const juce::StringArray& arguments);
 
 // Opens a URL or a file with the desktop's default application. The target is

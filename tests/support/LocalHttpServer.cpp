@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -122,6 +123,18 @@ void LocalHttpServer::handle(int fd)
         return;
     }
 
+    sendReply(fd);
+}
+
+void LocalHttpServer::answerHeld()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    for (int fd : std::exchange(m_arrnHeldFds, {}))
+        sendReply(fd);
+}
+
+void LocalHttpServer::sendReply(int fd)
+{
     const std::string reply = "HTTP/1.1 " + std::to_string(m_nStatus) + " " + reasonOf(m_nStatus)
                               + "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(m_strBody.size())
                               + "\r\nConnection: close\r\n\r\n" + m_strBody;

@@ -19,6 +19,9 @@ public:
 
     void setReply(int status, const std::string& body);
     void setNeverAnswer();
+    // Answers the connections held so far with the reply set now
+    // (setNeverAnswer first, then setReply: a reply that comes late).
+    void answerHeld();
 
     int getPort() const { return m_nPort; }
     // "http://127.0.0.1:<port>"
@@ -29,6 +32,8 @@ public:
 private:
     void serve();
     void handle(int fd);
+    // With m_mutex held: sends the reply and closes the connection.
+    void sendReply(int fd);
 
     int m_nListenFd = -1;
     int m_nPort = 0;

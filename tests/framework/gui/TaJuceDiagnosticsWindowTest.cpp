@@ -1,7 +1,8 @@
 // The diagnostics in a real window under Xvfb: function keys typed through
 // the X test extension reach the render thread's polling, the session block
 // shows in the frame read back, every window describes its driver, and the
-// old-driver warning appears on the message thread while frames go on.
+// old-driver warning appears on the message thread while frames go on, and
+// frames never read the settings file.
 
 #include "framework/gui/TaOglChildComponent.h"
 #include "product/CorvaneProcessor.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace juce::gl;
 
@@ -198,5 +201,74 @@ TEST_F(DiagnosticsWindowTest, TheOldDriverWarningOpensOnTheMessageThreadWhileFra
     EXPECT_TRUE(second.frames->waitFrames(5));
     EXPECT_EQ(log.countLinesContaining({ "OpenGL incompatibility detected" }), 1);
     close(second);
+}
+
+// Sees the settings file opened, by whatever thread (the system merges
+// repeated openings into one event, so it tells whether, not how often).
+struct SettingsFileOpenings
+{
+    SettingsFileOpenings()
+    {
+        m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        const auto file = TaJucePreferencesStore(TaJucePersistentStorage::getDomain()).getFile();
+        m_strName = file.getFileName();
+        ::inotify_add_watch(m_fd, file.getParentDirectory().getFullPathName().toRawUTF8(), IN_OPEN);
+    }
+    ~SettingsFileOpenings() { ::close(m_fd); }
+
+    bool takeAny()
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof(buffer))) > 0;)
+            for (ssize_t offset = 0; offset < n;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+                if (event->len > 0 && m_strName == juce::String::fromUTF8(event->name))
+                    ++count;
+                offset += (ssize_t) sizeof(inotify_event) + (ssize_t) event->len;
+            }
+        return count > 0;
+    }
+
+    int m_fd = -1;
+    juce::String m_strName;
+};
+
+TEST_F(DiagnosticsWindowTest, FramesNeverReadTheSettingsFileYetASwitchInItWorksWithinASecond)
+{
+    FakeDiagnosticsInput input;
+    input.setKey(juce::KeyPress::F4Key, true); // held throughout
+    storeDebugInteger("ShowDebugFeatures", "0");
+    window = open(false);
+    ASSERT_TRUE(window.frames->waitFrames(3));
+    SettingsFileOpenings openings;
+
+    // The message thread busy elsewhere (nothing dispatched): frames drawn on
+    // request go on at their pace and none of them opens the file.
+    auto& canvas = window.editor->m_oglComponent;
+    const int target = window.editor->m_nFrames + 30;
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (window.editor->m_nFrames < target && juce::Time::getMillisecondCounter() < end)
+    {
+        canvas.getOpenGLContext().triggerRepaint();
+        juce::Thread::sleep(2);
+    }
+    ASSERT_GE(window.editor->m_nFrames.load(), target);
+    EXPECT_FALSE(openings.takeAny());
+    EXPECT_FALSE(TaJuceDiagnostics::displayPluginSessionInfo.load());
+
+    // Frames with the message loop running: the file is read only when it
+    // changed or a second has passed on the diagnostics' clock.
+    ASSERT_TRUE(window.frames->waitFrames(30));
+    EXPECT_FALSE(openings.takeAny());
+    input.m_nTime += 1000;
+    ASSERT_TRUE(waitUntil([&] { return openings.takeAny(); }));
+
+    // Switched on in the file: the held key acts within about a second.
+    const auto switched = juce::Time::getMillisecondCounter();
+    storeDebugInteger("ShowDebugFeatures", "1");
+    ASSERT_TRUE(waitUntil([] { return TaJuceDiagnostics::displayPluginSessionInfo.load(); }));
+    EXPECT_LT(juce::Time::getMillisecondCounter() - switched, 1500u);
 }
 } // namespace

@@ -2,6 +2,7 @@
 // lines as geometry, presses that switch screens, and the update check that
 // answers while the menu stays usable.
 
+#include "framework/gui/TaJuceBackgroundDeleter.h"
 #include "framework/gui/TaJuceMenu.h"
 #include "framework/gui/TaJuceMenuScreens.h"
 #include "framework/processor/TaJuceIdentity.h"
@@ -91,6 +92,13 @@ struct MenuFixture
         auto* before = menu().getCurrentScreen();
         for (int i = 0; i < 20 && menu().getCurrentScreen() == before; ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+
+    static bool waitFor(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 500 && ! done(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        return done();
     }
 
     int width(const juce::String& text, int size = 11)
@@ -399,6 +407,109 @@ TEST_F(MenuTest, UpdateCheckShowsItsOutcomeWhenTheAnswerArrives)
     EXPECT_FALSE(editor->m_menu.isUpdateCheckRunning());
     juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
     EXPECT_TRUE(texts().contains("Provide feedback"));
+    TaJuceWebAddress::set(TaJuceWebAddress::getDefault());
+}
+
+TEST_F(MenuTest, AReplyAfterTheUserLeftTheCheckingScreenIsDropped)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(TaJuceWebAddress::set(server.getAddress()));
+    const auto savedModifiers = juce::ModifierKeys::currentModifiers;
+
+    // The reply comes while "Back" is held down, or once its screen is up.
+    for (bool bWhileHeld : { true, false })
+    {
+        SCOPED_TRACE(bWhileHeld ? "while Back is held" : "after Back");
+        server.setNeverAnswer();
+        const int nRequests = server.getRequestTargets().size();
+        editor->m_menu.openStartingScreen();
+        press("Check for updates");
+        ASSERT_TRUE(waitFor([&] { return server.getRequestTargets().size() == nRequests + 1; }));
+
+        auto* back = find("Back");
+        ASSERT_NE(back, nullptr);
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+        back->editStarted();
+        back->setValue(1.0f, true);
+        if (! bWhileHeld)
+        {
+            juce::ModifierKeys::currentModifiers = savedModifiers;
+            back->editEnded();
+            ASSERT_TRUE(waitFor([&] { return texts().contains("Provide feedback"); }));
+        }
+
+        server.setReply(200, "VERSION_Corvane,99.0.0.0");
+        server.answerHeld();
+        // Ample time for a reply that is not dropped to reach the menu.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+
+        juce::ModifierKeys::currentModifiers = savedModifiers;
+        if (bWhileHeld)
+            back->editEnded();
+        EXPECT_TRUE(waitFor([&] { return texts().contains("Provide feedback"); })) << texts().joinIntoString("|");
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        EXPECT_TRUE(texts().contains("Provide feedback")) << texts().joinIntoString("|");
+        EXPECT_FALSE(texts().joinIntoString(" ").contains("A newer version"));
+    }
+    juce::ModifierKeys::currentModifiers = savedModifiers;
+    TaJuceWebAddress::set(TaJuceWebAddress::getDefault());
+}
+
+TEST_F(MenuTest, LeavingWhileACheckRunsNeverWaitsForItsRequest)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(TaJuceWebAddress::set(server.getAddress()));
+    server.setNeverAnswer();
+
+    // Holds the background deleter up, so a request the menu abandoned is
+    // seen to outlive the leaving instead of being waited for.
+    struct Gate
+    {
+        explicit Gate(juce::WaitableEvent& e) : ev(e) {}
+        ~Gate() { ev.wait(20000); }
+        juce::WaitableEvent& ev;
+    };
+
+    const struct
+    {
+        const char* szHow;
+        std::function<void(MenuFixture&)> leave;
+    } cases[] = {
+        { "Back", [](MenuFixture& f) { f.press("Back"); } },
+        { "closing the menu",
+          [](MenuFixture& f) {
+              f.processor.setParam(f.processor.getPARAM_ShowBaseMenu(), 0.0f, false, false);
+              f.editor->updateGui();
+          } },
+        { "closing the window", [](MenuFixture& f) { f.editor.reset(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szHow);
+        ASSERT_TRUE(waitFor([] { return TaJuceWebRequest::getNumAlive() == 0; }));
+        if (editor == nullptr)
+            editor = std::make_unique<MenuTestEditor>(&processor, 500, 400);
+        const int nRequests = server.getRequestTargets().size();
+        openByParameter();
+        press("Check for updates");
+        ASSERT_TRUE(waitFor([&] { return server.getRequestTargets().size() == nRequests + 1; }));
+        ASSERT_EQ(TaJuceWebRequest::getNumAlive(), 1);
+
+        juce::WaitableEvent gate;
+        TaJuceBackgroundDeleter::deleteLater(std::make_unique<Gate>(gate));
+        c.leave(*this);
+        // Not joined here: the request is still there, left to finish elsewhere.
+        EXPECT_EQ(TaJuceWebRequest::getNumAlive(), 1);
+        if (editor != nullptr)
+        {
+            EXPECT_FALSE(editor->m_menu.isUpdateCheckRunning());
+            EXPECT_FALSE(texts().contains("Checking for updates..."));
+        }
+
+        gate.signal();
+        EXPECT_TRUE(waitFor([] { return TaJuceWebRequest::getNumAlive() == 0; }));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    }
     TaJuceWebAddress::set(TaJuceWebAddress::getDefault());
 }
 
