@@ -219,16 +219,35 @@ void CorvaneEditor::timerCallbackInner()
     const bool capturing = processor->getParam(CorvaneParam::CalculateAlignment).value != 0.0f;
     const int listenState = processor->getListenState();
     const auto caption = alignCaption(capturing, listenState, processor->getCapturedSamples(), processor->getSampleRate());
+    // What this tick changes on screen asks for a frame; the busy icon asks
+    // by itself while it turns.
+    bool changed = false;
     // While capturing Align stays pressable: a second press ends the capture.
     if (! capturing && m_btnAlign.m_bReadOnly.load() != (listenState != 0))
+    {
         m_btnAlign.setReadOnly(listenState != 0);
+        changed = true;
+    }
     if (m_btnAlign.getText(eImageOff) != caption)
+    {
         m_btnAlign.setText(caption, eImageAll);
+        changed = true;
+    }
 
     m_busyIcon.setBusy(listenState == 1);
-    m_overlay.showOverlayWindow(processor->getFoundUncorrelated());
+    const bool found = processor->getFoundUncorrelated();
+    const bool overlayWasShown = m_overlay.isVisible();
+    const auto overlayText = m_overlay.getShownText();
+    m_overlay.showOverlayWindow(found);
+    if (m_overlay.isVisible() != overlayWasShown || (found && m_overlay.getShownText() != overlayText))
+        changed = true;
     if (processor->getUpdateDropdown())
+    {
         m_selGroup.setOptions(processor->getGroupDropdownOptions(), 0);
+        changed = true;
+    }
+    if (changed)
+        m_oglComponent.requestFrame();
 
     // An update may have cleared the parameter's changed mark before the
     // cover saw it; the cover follows the state itself.

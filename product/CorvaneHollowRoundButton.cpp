@@ -48,3 +48,15 @@ void CorvaneHollowRoundButton::mouseExit(const juce::MouseEvent& e)
     m_bHover = false;
     TaJuceControlWithHelpers::mouseExit(e);
 }
+
+bool CorvaneHollowRoundButton::isPictureAnimating() const
+{
+    return TaJuceButton::isPictureAnimating() || m_fader.isFading()
+           || m_fader.getTarget() != (m_bHover.load() ? m_colHover : m_colNormal);
+}
+
+void CorvaneHollowRoundButton::finishFades()
+{
+    TaJuceButton::finishFades();
+    m_fader.setColour(m_bHover.load() ? m_colHover : m_colNormal, 0);
+}

@@ -13,6 +13,9 @@ public:
 
     // Render thread.
     void render(int elapsedMs) override;
+    // Also while its colour fades, or before a frame has started the fade the hover asks for.
+    bool isPictureAnimating() const override;
+    void finishFades() override;
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
 

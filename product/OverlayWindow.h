@@ -16,6 +16,7 @@ public:
 
     // Render thread: dims the whole window.
     void render(int elapsedMs) override;
+    bool isPictureAnimating() const override { return false; }
     // Render thread: the text over the panel.
     void postChildRender() override;
     void setEditor(TaJuceEditorBase* editor) override;

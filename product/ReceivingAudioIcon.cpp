@@ -9,16 +9,34 @@ ReceivingAudioIcon::ReceivingAudioIcon() : TaJuceControl({})
     setName("Audio Icon");
 }
 
-// Render thread.
-void ReceivingAudioIcon::render(int)
+std::optional<juce::Colour> ReceivingAudioIcon::colourNow() const
 {
-    // Holds the meter for the frame even if the message thread swaps it.
+    // Holds the meter for the call even if the message thread swaps it.
     const auto meter = getSourceAs<TaJuceObserverLevelMeter>();
     if (meter == nullptr)
-        return;
+        return std::nullopt;
     const float level = meter->getLevelDb();
     const float x = level < -40.0f ? -40.0f : juce::jmin(level, 0.0f);
     const float t = juce::jmin(1.0f, std::pow(std::abs(x) / 40.0f, 2.0f));
-    const auto colour = interpolatedWith_TA(onCol, offCol, t);
+    return interpolatedWith_TA(onCol, offCol, t);
+}
+
+bool ReceivingAudioIcon::isPictureAnimating() const
+{
+    const auto colour = colourNow();
+    if (! colour.has_value())
+        return m_bDrawn.load();
+    return ! m_bDrawn.load() || colour->getARGB() != m_argbDrawn.load();
+}
+
+// Render thread.
+void ReceivingAudioIcon::render(int)
+{
+    const auto maybeColour = colourNow();
+    m_bDrawn = maybeColour.has_value();
+    if (! maybeColour.has_value())
+        return;
+    const auto colour = *maybeColour;
+    m_argbDrawn = colour.getARGB();
     glFillEllipse({ 0, 0, getWidth(), getHeight() }, colour, colour, 0.0f, juce::MathConstants<float>::twoPi);
 }

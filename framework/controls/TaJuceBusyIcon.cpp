@@ -346,6 +346,7 @@ void TaJuceOglBusyIcon::imageCreated(TaJuceBusyIconNamespace::ImageGeneratorThre
     const juce::ScopedLock sl(m_csLock);
     m_imgStrip = strip;
     m_texStrip.setImage(strip);
+    m_bStripShown = false;
 }
 
 void TaJuceOglBusyIcon::drawImage(void* context, const juce::Rectangle<int>& destination, const juce::Rectangle<int>& source)
@@ -361,5 +362,13 @@ void TaJuceOglBusyIcon::drawImage(void* context, const juce::Rectangle<int>& des
 // Render thread.
 void TaJuceOglBusyIcon::render(int)
 {
+    const bool stripReady = ! m_generator.isRendering();
     internalDraw(nullptr);
+    if (stripReady)
+        m_bStripShown = true;
+}
+
+bool TaJuceOglBusyIcon::isPictureAnimating() const
+{
+    return m_nState.load() != eIdle || m_generator.isRendering() || ! m_bStripShown.load();
 }

@@ -126,6 +126,10 @@ public:
     // Render thread.
     void render(int elapsedMs) override;
     juce::String getTypeName() const override { return "TaJuceOglBusyIcon"; }
+    // While it turns (one step per frame), and until a frame has shown a
+    // newly made strip.
+    bool isPictureAnimating() const override;
 
     TaOglComponentTexture m_texStrip;
+    std::atomic<bool> m_bStripShown { false };
 };

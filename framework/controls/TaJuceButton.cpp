@@ -261,6 +261,7 @@ void TaJuceButton::renderCaption(int state)
             m_fTextPulseAlpha = juce::jmin(target, m_fTextPulseAlpha + 0.1f);
         else
             m_fTextPulseAlpha = juce::jmax(target, m_fTextPulseAlpha - 0.1f);
+        m_fTextPulseAlphaDrawn = m_fTextPulseAlpha;
         TaJuceOglFontUser::m_colText = TaJuceOglFontUser::m_colText.withAlpha((m_fTextPulseAlpha + 1.0f) * 0.5f);
     }
     juce::String caption;
@@ -576,6 +577,7 @@ void TaJuceScalableButton::drawHoverGlow(bool)
         m_fGlowLevel = juce::jmin(1.0f, m_fGlowLevel + m_fGlowRiseStep);
     else
         m_fGlowLevel = juce::jmax(0.0f, m_fGlowLevel - m_fGlowFallStep);
+    m_fGlowLevelDrawn = m_fGlowLevel;
     if (m_fGlowLevel > 0.0f)
         renderButton(getCurrentImageNum() + 2, m_fGlowLevel);
 }
@@ -768,4 +770,23 @@ void TaJuceRoundedButton::mouseExit(const juce::MouseEvent& e)
 {
     m_bHovered = false;
     TaJuceButton::mouseExit(e);
+}
+
+bool TaJuceButton::isPictureAnimating() const
+{
+    if (TaJuceControlWithHelpers::isPictureAnimating() || (m_bFlashing && m_nFlashPeriodMs > 0))
+        return true;
+    return m_bTextPulse && m_fTextPulseAlphaDrawn.load() != (m_bTextFade.load() ? 0.0f : 1.0f);
+}
+
+bool TaJuceRoundedButton::isPictureAnimating() const
+{
+    return TaJuceButton::isPictureAnimating() || m_faderFill.isFading() || m_faderOverlay.isFading()
+           || m_bNeedsRegenerate.load();
+}
+
+void TaJuceRoundedButton::finishFades()
+{
+    TaJuceButton::finishFades();
+    updateButtonColour(true);
 }

@@ -45,6 +45,8 @@ public:
     void editEnded() override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
+    // Also while it flashes or its caption pulses.
+    bool isPictureAnimating() const override;
 
     // The value a click gives, from the current value.
     float getValueAfterClick() const;
@@ -70,6 +72,7 @@ public:
     float m_fFlashDuty = 0.5f;
     std::atomic<bool> m_bTextFade { false };
     float m_fTextPulseAlpha = 1.0f; // render thread
+    std::atomic<float> m_fTextPulseAlphaDrawn { 1.0f }; // what the last frame drew, for the message thread
     // Held for the whole render, and by the message thread while it changes
     // what render reads (colours, captions, images).
     juce::CriticalSection m_csRender;
@@ -169,6 +172,10 @@ public:
     void render(int elapsedMs) override;
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
+    // Also while its fill or overlay colour fades or its images wait to be made.
+    bool isPictureAnimating() const override;
+    // Frames start the fades to the colours of the state: end at them now.
+    void finishFades() override;
 
     int m_nCornerRadius;
     int m_nStyle;

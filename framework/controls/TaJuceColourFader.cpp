@@ -73,6 +73,17 @@ juce::Colour TaJuceColourFader::getTarget() const
     return m_colTarget;
 }
 
+bool TaJuceColourFader::isFading() const
+{
+    return isFading(now());
+}
+
+bool TaJuceColourFader::isFading(juce::int64 nowMs) const
+{
+    const juce::SpinLock::ScopedLockType sl(m_lock);
+    return m_colTarget != m_colStart && nowMs - m_nFadeStartMs < m_nFadeMs;
+}
+
 juce::Colour TaJuceColourFader::getColourLocked(juce::int64 nowMs)
 {
     if (m_colTarget == m_colStart)

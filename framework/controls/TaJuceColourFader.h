@@ -23,6 +23,9 @@ public:
     juce::Colour getColour();
     juce::Colour getColour(juce::int64 nowMs);
     juce::Colour getTarget() const;
+    // Whether the colour shown still moves towards the target.
+    bool isFading() const;
+    bool isFading(juce::int64 nowMs) const;
 
     // Every fader's clock (tests count time instead of sleeping); null
     // restores juce::Time::currentTimeMillis.

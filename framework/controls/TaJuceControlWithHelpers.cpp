@@ -108,6 +108,8 @@ void TaJuceControlWithHelpers::drawHoverGlow(bool first)
         }
     }
 
+    m_fGlowLevelDrawn = m_fGlowLevel;
+
     auto& texture = first ? m_texGlow1 : m_texGlow2;
     if (m_fGlowLevel <= 0.0f)
         return;
@@ -181,4 +183,19 @@ void TaJuceControlWithHelpers::mouseExit(const juce::MouseEvent& e)
         if (linked != nullptr)
             linked->setTextFade(false);
     m_bGlowRising = false;
+}
+
+bool TaJuceControlWithHelpers::isPictureAnimating() const
+{
+    if (m_faderBorder.isFading())
+        return true;
+    const float drawn = m_fGlowLevelDrawn.load();
+    // A pulse rises to full and falls back to nothing, so it is on its way
+    // too until it has drawn nothing.
+    return drawn >= 0.0f && drawn != (m_bGlowRising.load() ? 1.0f : 0.0f);
+}
+
+void TaJuceControlWithHelpers::finishFades()
+{
+    m_faderBorder.setColour(m_faderBorder.getTarget(), 0);
 }

@@ -55,6 +55,9 @@ public:
 
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
+    // A glow on its way up or down, or a border colour fading.
+    bool isPictureAnimating() const override;
+    void finishFades() override;
 
     bool m_bShowBorder = false;
     float m_fSavedGlowRiseStep = 0.1f, m_fSavedGlowFallStep = 0.1f;
@@ -63,6 +66,9 @@ public:
     bool m_bNoHoverEffects = false;
     std::atomic<bool> m_bGlowRising { false };
     float m_fGlowLevel = 0.0f; // render thread
+    // The glow level the last frame drew, for the message thread; below 0
+    // while no frame has drawn a glow for this control.
+    std::atomic<float> m_fGlowLevelDrawn { -1.0f };
     juce::Rectangle<int> m_rectGlow;
     float m_fGlowFallStep = 0.1f, m_fGlowRiseStep = 0.1f;
     float m_fGlowStep = 0.1f;

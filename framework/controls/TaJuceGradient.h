@@ -16,6 +16,7 @@ public:
     juce::String getTypeName() const override { return "TaJuceGradient"; }
     // Render thread.
     void render(int elapsedMs) override;
+    bool isPictureAnimating() const override { return false; }
     void paint(juce::Graphics& g) override;
 
     juce::Colour m_colTopLeft { juce::Colours::black }, m_colTopRight { juce::Colours::black };

@@ -227,3 +227,35 @@ void TaJuceOglGridComponent::renderDebugOverlay()
         glRectOutline(getLocalBounds());
     }
 }
+
+namespace
+{
+// The backgrounds are drawn by the grid's own pass, not as its children.
+bool isBackgroundTreeAnimating(const juce::Component& c)
+{
+    if (! c.isVisible())
+        return false;
+    if (auto* drawn = dynamic_cast<const TaOglChildComponent*>(&c); drawn != nullptr && drawn->isPictureAnimating())
+        return true;
+    for (auto* child : c.getChildren())
+        if (isBackgroundTreeAnimating(*child))
+            return true;
+    return false;
+}
+} // namespace
+
+bool TaJuceOglGridComponent::isPictureAnimating() const
+{
+    // A frame holds the lock for its step of the moves: then say yes.
+    const juce::ScopedTryLock sl(m_csGridLock);
+    if (! sl.isLocked() || isAnimating())
+        return true;
+    if (m_pGridBackground != nullptr && isBackgroundTreeAnimating(*m_pGridBackground))
+        return true;
+    for (const auto& cells : m_arrCells)
+        for (const auto& cell : cells)
+            if (auto* background = dynamic_cast<const TaOglChildComponent*>(cell.pBackground);
+                background != nullptr && background->isVisible() && background->isPictureAnimating())
+                return true;
+    return false;
+}

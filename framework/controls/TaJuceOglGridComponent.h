@@ -21,6 +21,8 @@ public:
     // children, the cell backgrounds and the debug overlay. The cell
     // components are children and are drawn by the canvas afterwards.
     void render(int elapsedMs) override;
+    // While a cell's animated move runs, or a background it draws animates.
+    bool isPictureAnimating() const override;
     juce::String getTypeName() const override { return "TaJuceOglGridComponent"; }
 
     bool setCellComponent(int column, int row, juce::Component* c) override;

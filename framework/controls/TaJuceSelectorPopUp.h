@@ -15,6 +15,8 @@ public:
 
     // Render thread.
     void render(int elapsedMs) override;
+    // An open list follows the mouse row by row.
+    bool isPictureAnimating() const override { return true; }
     juce::String getTypeName() const override { return "TaJuceSelectorPopUp"; }
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;

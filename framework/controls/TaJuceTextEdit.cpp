@@ -208,3 +208,8 @@ void TaJuceTextEdit::paint(juce::Graphics& g)
     g.fillAll(m_colFieldBackground);
     paintString(g, m_strTextToDisplay, &m_colFieldText);
 }
+
+bool TaJuceTextEdit::isPictureAnimating() const
+{
+    return TaJuceControlWithHelpers::isPictureAnimating() || m_modalTextEditor.isEntryRunning();
+}

@@ -52,6 +52,8 @@ public:
 
     // Render thread.
     void render(int elapsedMs) override;
+    // Also while the typing box is up over it.
+    bool isPictureAnimating() const override;
     juce::String getTypeName() const override { return "TaJuceTextEdit"; }
     void paint(juce::Graphics& g) override;
     void valueChanged() override;

@@ -28,6 +28,32 @@ TaJuceEditorBase::TaJuceEditorBase(TaJuceProcessorBase* processor)
     m_strPluginTimeStamp = pluginFile.getLastModificationTime().toString(true, true, true, true);
 }
 
+TaJuceEditorBase::InputWatcher::InputWatcher(TaJuceEditorBase& editor) : m_editor(editor)
+{
+    m_editor.addMouseListener(this, true);
+    m_editor.addKeyListener(this);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
+}
+
+TaJuceEditorBase::InputWatcher::~InputWatcher()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+    m_editor.removeKeyListener(this);
+    m_editor.removeMouseListener(this);
+}
+
+bool TaJuceEditorBase::InputWatcher::keyPressed(const juce::KeyPress&, juce::Component*)
+{
+    m_editor.m_oglComponent.requestFrame();
+    return false;
+}
+
+bool TaJuceEditorBase::InputWatcher::keyStateChanged(bool, juce::Component*)
+{
+    m_editor.m_oglComponent.requestFrame();
+    return false;
+}
+
 TaJuceEditorBase::~TaJuceEditorBase()
 {
     stopGuiUpdateTimerForGood();
@@ -45,6 +71,7 @@ void TaJuceEditorBase::changeComponentTree(const std::function<void()>& change)
     const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
     if (change)
         change();
+    m_oglComponent.requestFrame();
 }
 
 void TaJuceEditorBase::moveToFrontOfCanvas(TaOglChildComponent& child)
@@ -90,6 +117,15 @@ void TaJuceEditorBase::requestGuiUpdateTimer()
 {
     if (! m_bGuiTimerStarted.load() && ! m_bTearingDown.load())
         m_guiTimerStarter.triggerAsyncUpdate();
+}
+
+bool TaJuceEditorBase::isWindowAnimating()
+{
+    if (! m_bGuiTimerStarted.load() && ! m_bTearingDown.load())
+        return true;
+    if (m_bDiagnosticsShown.load() || isMouseButtonDown(true) || m_menu.isActive())
+        return true;
+    return TaOglChildComponent::isAnyChildPictureAnimating(m_oglComponent);
 }
 
 void TaJuceEditorBase::GuiTimerStarter::handleAsyncUpdate()
@@ -153,6 +189,7 @@ void TaJuceEditorBase::resized()
 {
     m_oglComponent.setBounds(getLocalBounds());
     m_oglComponent.m_bNeedsInit = true;
+    m_oglComponent.requestFrame();
     // Reopening places the panel for the new size (and starts at the main screen).
     if (m_menu.isActive())
     {
@@ -243,6 +280,14 @@ void TaJuceEditorBase::controlEditEnded(TaJuceControl* control)
 
 void TaJuceEditorBase::timerCallback()
 {
+    // While the pacer sleeps the tick looks at the window: it notices a
+    // window shown again and the frames asked for off the message thread.
+    // Runs last, with the GUI lock released.
+    const juce::ScopeGuard pace { [this] {
+        if (! m_oglComponent.isFramePacerRunning())
+            m_oglComponent.paceFrame();
+    } };
+
     // Frames read the stored switches only as kept here, never from the file.
     m_diagnosticsSwitches->keepCurrent();
 
@@ -260,6 +305,12 @@ void TaJuceEditorBase::timerCallback()
         updateGui();
     timerCallbackInner();
     scaleWindowWhileF9IsHeld();
+
+    m_bDiagnosticsShown = TaJuceDiagnosticsSwitches::isDebugFeaturesOn() || processor->getProfiler().m_bEnabled
+                          || TaJuceDiagnostics::displayComponentUnderMouse.load() != 0
+                          || TaJuceDiagnostics::displayGridToggles.load()
+                          || TaJuceDiagnostics::displayPluginSessionInfo.load()
+                          || TaJuceDiagnostics::displayPerformanceInformation.load() != 0;
 }
 
 void TaJuceEditorBase::scaleWindowWhileF9IsHeld()
@@ -305,6 +356,7 @@ void TaJuceEditorBase::updateGui()
         updateGuiInner();
     }
     updateGuiInnerNoRenderLock();
+    m_oglComponent.requestFrame();
 
     for (int i = 0; i < processor->getNumParameters(); ++i)
         processor->getParam(i).changed = false;

@@ -57,6 +57,15 @@ public:
     // has not been started; never touches the timer itself.
     void requestGuiUpdateTimer();
 
+    // Message thread, asked by the canvas's pacer at the display's rate:
+    // whether the window's picture moves by itself, so that frames keep the
+    // display's rate: an overlay of the diagnostics (they follow the clock,
+    // the mouse and the keys), a mouse button held in the window (a drag),
+    // the menu, or a drawn component that animates. Until the first frame
+    // has started the GUI timer, too. Changes made from the message thread
+    // ask the canvas for one frame instead (requestFrame).
+    virtual bool isWindowAnimating();
+
     // Lists a control bound to a parameter, or forgets one bound to knNoParam.
     void setControlHardWired(TaJuceControl* control);
     // The parameter's name and value for the product's readout.
@@ -186,7 +195,40 @@ private:
 
     // The stored diagnostics switches, kept current here for the frames.
     juce::SharedResourcePointer<TaJuceDiagnosticsSwitches> m_diagnosticsSwitches;
+
+    // Asks the canvas for a frame on every mouse or key event in the window
+    // and on every change of the keyboard focus (a typing box closing).
+    class InputWatcher : public juce::MouseListener,
+                         public juce::KeyListener,
+                         public juce::FocusChangeListener
+    {
+    public:
+        explicit InputWatcher(TaJuceEditorBase& editor);
+        ~InputWatcher() override;
+
+        void mouseMove(const juce::MouseEvent&) override { m_editor.m_oglComponent.requestFrame(); }
+        void mouseEnter(const juce::MouseEvent&) override { m_editor.m_oglComponent.requestFrame(); }
+        void mouseExit(const juce::MouseEvent&) override { m_editor.m_oglComponent.requestFrame(); }
+        void mouseDown(const juce::MouseEvent&) override { m_editor.m_oglComponent.requestFrame(); }
+        void mouseDrag(const juce::MouseEvent&) override { m_editor.m_oglComponent.requestFrame(); }
+        void mouseUp(const juce::MouseEvent&) override { m_editor.m_oglComponent.requestFrame(); }
+        void mouseDoubleClick(const juce::MouseEvent&) override { m_editor.m_oglComponent.requestFrame(); }
+        void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override
+        {
+            m_editor.m_oglComponent.requestFrame();
+        }
+        bool keyPressed(const juce::KeyPress&, juce::Component*) override;
+        bool keyStateChanged(bool, juce::Component*) override;
+        void globalFocusChanged(juce::Component*) override { m_editor.m_oglComponent.requestFrame(); }
+
+    private:
+        TaJuceEditorBase& m_editor;
+    };
+
     GuiTimerStarter m_guiTimerStarter { *this };
+    InputWatcher m_inputWatcher { *this };
+    // Set by the tick: an overlay of the diagnostics is on, or their keys are.
+    std::atomic<bool> m_bDiagnosticsShown { false };
     std::atomic<bool> m_bGuiTimerStarted { false };
     std::atomic<bool> m_bTearingDown { false };
     void scaleWindowWhileF9IsHeld();

@@ -16,6 +16,31 @@ TaOglChildComponent::~TaOglChildComponent()
     --numInstances;
 }
 
+bool TaOglChildComponent::isAnyChildPictureAnimating(const juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        // Frames draw neither an invisible component nor its children.
+        if (! child->isVisible())
+            continue;
+        if (auto* drawn = dynamic_cast<TaOglChildComponent*>(child); drawn != nullptr && drawn->isPictureAnimating())
+            return true;
+        if (isAnyChildPictureAnimating(*child))
+            return true;
+    }
+    return false;
+}
+
+void TaOglChildComponent::finishFadesBelow(juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* drawn = dynamic_cast<TaOglChildComponent*>(child))
+            drawn->finishFades();
+        finishFadesBelow(*child);
+    }
+}
+
 // Render thread.
 void TaOglChildComponent::renderOuter(int elapsedMs)
 {

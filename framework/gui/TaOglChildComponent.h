@@ -30,6 +30,22 @@ public:
     virtual void contextClosing() {}
     virtual juce::String getTypeName() const { return "TYPE NAME NOT SET"; }
 
+    // Message thread: whether this component's picture may change without
+    // anything being set on it (a fade, a glow, a meter it reads, a
+    // pop-up): the canvas keeps drawing frames while any visible component
+    // says so. A component that does not know says yes; those whose picture
+    // follows only what is set on them say no.
+    virtual bool isPictureAnimating() const { return true; }
+    // Message thread: whether a visible drawn component at or below parent
+    // (parent itself excluded) animates.
+    static bool isAnyChildPictureAnimating(const juce::Component& parent);
+    // Message thread: ends this component's colour fades at their targets,
+    // for a window that comes back on screen: what changed while nobody
+    // looked shows as it is now, as it did when hidden windows drew on.
+    virtual void finishFades() {}
+    // finishFades of every drawn component below parent.
+    static void finishFadesBelow(juce::Component& parent);
+
     // Keeps the copy of the visibility that frames read: JUCE keeps it in a
     // byte it shares with mouse flags that the message thread writes.
     void visibilityChanged() override { m_bVisibleForRender = isVisible(); }

@@ -7,6 +7,7 @@
 #include "framework/gui/TaOglComponentTexture.h"
 #include "framework/gui/TaOglFunctions.h"
 #include "framework/platform/TaJuceDisplayRefreshRate.h"
+#include "framework/platform/TaJuceWindowVisibility.h"
 #include "framework/processor/TaJuceProcessorBase.h"
 
 #include <algorithm>
@@ -24,18 +25,72 @@ TaOglComponent::TaOglComponent()
     m_openGLContext.attachTo(*this);
     // Frames come from the pacer, not flat out from the render thread.
     m_openGLContext.setContinuousRepainting(false);
+    if (const double hz = TaJuceGetDisplayRefreshRateHz(); hz > 0.0)
+        m_fFrameRateHz = hz;
     startFramePacer();
 }
 
 void TaOglComponent::startFramePacer()
 {
-    if (const double hz = TaJuceGetDisplayRefreshRateHz(); hz > 0.0)
-        m_fFrameRateHz = hz;
     m_framePacer.startTimer(juce::jmax(1, juce::roundToInt(1000.0 / m_fFrameRateHz)));
+}
+
+void TaOglComponent::requestFrame()
+{
+    m_bFrameRequested = true;
+    if (m_bPacing.load() && ! m_framePacer.isTimerRunning() && juce::MessageManager::existsAndIsCurrentThread())
+        startFramePacer();
+}
+
+void TaOglComponent::paceFrame()
+{
+    if (! m_bPacing.load())
+        return;
+    if (! TaJuceIsComponentOnScreen(*this))
+    {
+        m_bWasOnScreen = false;
+        m_bShowing = false;
+        m_nFramesOwed = 0;
+        m_bWasAnimating = false;
+        m_framePacer.stopTimer();
+        return;
+    }
+    // What was drawn while hidden may be gone: draw the whole window at once,
+    // as it is now.
+    if (! m_bWasOnScreen && m_bHasBeenOnScreen)
+        TaOglChildComponent::finishFadesBelow(*this);
+    // A change is drawn twice: what a frame itself starts from the new state
+    // (a fade, an image made at the first draw) shows in the next.
+    if (! m_bWasOnScreen || m_bFrameRequested.exchange(false))
+        m_nFramesOwed = kFramesPerChange;
+    m_bWasOnScreen = m_bHasBeenOnScreen = true;
+    m_bShowing = true;
+    bool draw = false;
+    if (m_nFramesOwed > 0)
+    {
+        --m_nFramesOwed;
+        draw = true;
+    }
+    const bool animating = m_pEditor != nullptr && m_pEditor->isWindowAnimating();
+    if (animating || m_bWasAnimating)
+        draw = true;
+    m_bWasAnimating = animating;
+    if (draw)
+    {
+        m_bFrameDue = true;
+        m_openGLContext.triggerRepaint();
+        if (m_bPacing.load() && ! m_framePacer.isTimerRunning())
+            startFramePacer();
+    }
+    else
+    {
+        m_framePacer.stopTimer();
+    }
 }
 
 TaOglComponent::~TaOglComponent()
 {
+    m_bPacing = false;
     m_framePacer.stopTimer();
     {
         const juce::ScopedLock sl(m_csRenderLock);
@@ -106,6 +161,7 @@ void TaOglComponent::createFonts()
 
 void TaOglComponent::stopRenderThread()
 {
+    m_bPacing = false;
     m_framePacer.stopTimer();
     const juce::ScopedLock sl(m_csRenderLock);
     m_openGLContext.detach();
@@ -166,13 +222,28 @@ void TaOglComponent::newOpenGLContextCreated()
 // Render thread.
 void TaOglComponent::renderOpenGL()
 {
-    if (! m_bReady.load() || m_pEditor == nullptr)
+    // JUCE asks for frames of its own whenever a component repaints, also
+    // while the window is hidden. The context swaps buffers after every one of
+    // them, so on screen such a frame is drawn whole (an undrawn back buffer
+    // may show an older picture on drivers that flip); while hidden it only
+    // tells the pacer.
+    const bool due = m_bFrameDue.exchange(false);
+    if ((! due && ! m_bShowing.load()) || ! m_bReady.load() || m_pEditor == nullptr)
+    {
+        requestFrame();
         return;
+    }
+    if (! due)
+        requestFrame();
 
-    // A GUI update or a tear-down holds the lock: skip the frame, never wait.
+    // A GUI update or a tear-down holds the lock: skip the frame, never wait,
+    // and let the pacer's next look draw it.
     const juce::ScopedTryLock tryLock(m_csRenderLock);
     if (! tryLock.isLocked())
+    {
+        requestFrame();
         return;
+    }
 
     auto* editor = m_pEditor;
     // Times the frame in the processor's profiler, on every way out.

@@ -79,12 +79,29 @@ public:
 
     juce::OpenGLContext& getOpenGLContext() { return m_openGLContext; }
 
-    // Frames are requested at the display's refresh rate, or at this one where
-    // it cannot be read: swap intervals do nothing without vsync (software
-    // OpenGL, most virtual displays), and rendering flat out would cost whole
-    // cores for frames nobody sees.
+    // While anything changes or moves, the pacer looks at the window at the
+    // display's refresh rate, or at this one where it cannot be read: swap
+    // intervals do nothing without vsync (software OpenGL, most virtual
+    // displays), and rendering flat out would cost whole cores for frames
+    // nobody sees. At rest it sleeps, and the editor's GUI tick looks instead.
     static constexpr double kfDefaultFrameRateHz = 60.0;
     double getFrameRateHz() const { return m_fFrameRateHz; }
+
+    // Any thread: the picture is out of date; a frame follows within one
+    // display refresh if the window is on screen, or as soon as it is again.
+    // On the message thread it also wakes the pacer; elsewhere the editor's
+    // next GUI tick sees it.
+    void requestFrame();
+
+    // Message thread: the one place that decides whether a frame is drawn.
+    // None while the window is not on screen; two when it comes back and
+    // when a frame was requested, frames while the editor says something
+    // moves, and one more after it stopped so that the end of a fade is
+    // drawn. The pacer
+    // calls it at the display's rate while frames are drawn and goes to
+    // sleep at the first look that draws none.
+    void paceFrame();
+    bool isFramePacerRunning() const { return m_framePacer.isTimerRunning(); }
 
     TaOglComponentTexture* m_pBackgroundTexture = nullptr; // not owned
     juce::Time m_timeLastFrame;
@@ -107,21 +124,30 @@ private:
     void deletePendingTextures();
     void createFonts();
 
-    // Message thread: asks the context for one frame per display refresh.
+    // Message thread: looks at the window once per display refresh.
     class FramePacer : public juce::Timer
     {
     public:
-        explicit FramePacer(juce::OpenGLContext& context) : m_context(context) {}
-        void timerCallback() override { m_context.triggerRepaint(); }
+        explicit FramePacer(TaOglComponent& canvas) : m_canvas(canvas) {}
+        void timerCallback() override { m_canvas.paceFrame(); }
 
     private:
-        juce::OpenGLContext& m_context;
+        TaOglComponent& m_canvas;
     };
 
     void startFramePacer();
 
     juce::OpenGLContext m_openGLContext;
-    FramePacer m_framePacer { m_openGLContext };
+    FramePacer m_framePacer { *this };
+    std::atomic<bool> m_bFrameRequested { true };
+    std::atomic<bool> m_bFrameDue { false }; // the pacer has asked the context for the next frame
+    std::atomic<bool> m_bPacing { true }; // cleared for good when rendering stops
+    bool m_bWasOnScreen = false;  // message thread
+    std::atomic<bool> m_bShowing { false }; // the pacer's last look found the window on screen
+    bool m_bHasBeenOnScreen = false; // message thread
+    static constexpr int kFramesPerChange = 2;
+    int m_nFramesOwed = 0; // message thread
+    bool m_bWasAnimating = false; // message thread
     double m_fFrameRateHz = kfDefaultFrameRateHz;
     TaOglFunctions* m_pOglFunctions;
     bool m_bAppliedStateKnown = false;

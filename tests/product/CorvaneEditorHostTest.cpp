@@ -1,6 +1,7 @@
 // The plug-in's window, opened by a VST3 host under Xvfb.
 
 #include "support/FrameGrabber.h"
+#include "support/HostWindowHider.h"
 #include "support/MultiMicRecording.h"
 #include "support/ScopedDebugCapture.h"
 #include "support/ScreenGrabber.h"
@@ -10,6 +11,8 @@
 #include "support/XTestInput.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace
 {
@@ -45,6 +48,28 @@ struct ParameterWatch : juce::AudioProcessorParameter::Listener
     std::mutex mutex;
     std::vector<float> values;
 };
+
+// Clock ticks (user and system) this process's threads of the given name have
+// run, summed, and how many there are. JUCE names its shared OpenGL render
+// thread "OpenGL Renderer" (the kernel keeps 15 characters of it).
+std::pair<long, int> threadTicks(const juce::String& name)
+{
+    long ticks = 0;
+    int count = 0;
+    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+    {
+        if (! name.startsWith(task.getChildFile("comm").loadFileAsString().trim()))
+            continue;
+        // After the name in brackets: state, then 10 fields, then utime and stime.
+        const auto stat = task.getChildFile("stat").loadFileAsString();
+        const auto fields = juce::StringArray::fromTokens(stat.fromLastOccurrenceOf(")", false, false), " ", "");
+        if (fields.size() < 13)
+            continue;
+        ticks += fields[11].getLargeIntValue() + fields[12].getLargeIntValue();
+        ++count;
+    }
+    return { ticks, count };
+}
 
 bool isAllBlack(const GrabbedFrame& frame)
 {
@@ -159,4 +184,57 @@ TEST(CorvaneEditorHost, AlignClickedInTheHostedWindowEndsInDelayChangesTheHostSe
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
     for (auto& plugin : plugins)
         plugin->releaseResources();
+}
+
+// Hosts hide a closed plug-in window and keep its editor: the render thread
+// then has nothing to do.
+TEST(CorvaneEditorHost, TheRenderThreadIdlesWhileTheHostHidesTheWindow)
+{
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
+    Vst3TestHost host;
+    auto plugin = host.createInstance();
+    ASSERT_NE(plugin, nullptr);
+    HostWindowHider hider;
+    ASSERT_TRUE(hider.isAvailable());
+    XTestInput input;
+    ASSERT_TRUE(input.isAvailable()) << "the X server has no XTEST";
+    input.moveTo({ 600, 600 });
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    editor->setTopLeftPosition(40, 40);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    const auto drawn = [&] {
+        const auto frame = ScreenGrabber::grab(editor->getScreenBounds());
+        return frame.width > 4 && coloursNear(frame.at(4, 4), kTopBar);
+    };
+    ASSERT_TRUE(FrameGrabber::waitUntil(drawn));
+    ASSERT_GT(threadTicks("OpenGL Renderer").second, 0) << "no render thread";
+
+    // While shown and something moves, the thread works.
+    const auto shownBefore = threadTicks("OpenGL Renderer").first;
+    const auto screen = editor->getScreenBounds();
+    for (int i = 0; i < 40; ++i)
+        input.moveTo(screen.getPosition().translated(10 + (i * 37) % (screen.getWidth() - 20), 60 + (i * 53) % 200));
+    const auto shownTicks = threadTicks("OpenGL Renderer").first - shownBefore;
+
+    ASSERT_TRUE(hider.hide(*editor));
+    FrameGrabber::waitUntil([] { return false; }, 300); // what was on its way ends
+    const auto start = threadTicks("OpenGL Renderer").first;
+    const auto wallStart = juce::Time::getMillisecondCounterHiRes();
+    FrameGrabber::waitUntil([] { return false; }, 3000);
+    const double seconds = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
+    const auto hiddenTicks = threadTicks("OpenGL Renderer").first - start;
+    const double share = (double) hiddenTicks / (double) sysconf(_SC_CLK_TCK) / seconds;
+    RecordProperty("render thread while shown and the mouse moves, ticks", (int) shownTicks);
+    RecordProperty("render thread while hidden, percent of a core", juce::String(100.0 * share, 2).toStdString());
+    EXPECT_LE(share, 0.01) << hiddenTicks << " ticks in " << seconds << " s";
+
+    ASSERT_TRUE(hider.show(*editor));
+    EXPECT_TRUE(FrameGrabber::waitUntil(drawn, 2000))
+        << "shown again";
+    editor.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
 }

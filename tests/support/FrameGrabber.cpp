@@ -57,7 +57,25 @@ bool FrameGrabber::waitUntil(const std::function<bool()>& done, int timeoutMs)
 bool FrameGrabber::waitFrames(int count)
 {
     const int target = m_hook.m_nFrames + count;
-    return waitUntil([&] { return m_hook.m_nFrames >= target; });
+    return waitUntil([&] {
+        if (m_hook.m_nFrames >= target)
+            return true;
+        m_canvas.requestFrame();
+        return false;
+    });
+}
+
+void FrameGrabber::captureNextFrame()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    m_frame.reset();
+    m_bWantFrame = true;
+}
+
+std::optional<GrabbedFrame> FrameGrabber::capturedFrame()
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    return m_frame;
 }
 
 GrabbedFrame FrameGrabber::grab()
@@ -70,11 +88,16 @@ GrabbedFrame FrameGrabber::grab()
     }
     GrabbedFrame f;
     const bool got = waitUntil([&] {
-        std::lock_guard<std::mutex> l(m_mutex);
-        if (! m_frame)
-            return false;
-        f = *m_frame;
-        return true;
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            if (m_frame)
+            {
+                f = *m_frame;
+                return true;
+            }
+        }
+        m_canvas.requestFrame();
+        return false;
     });
     EXPECT_TRUE(got) << "no frame was rendered";
     return f;
@@ -89,11 +112,16 @@ int FrameGrabber::liveTextureNames(std::vector<GLuint> names)
     }
     int live = -1;
     EXPECT_TRUE(waitUntil([&] {
-        std::lock_guard<std::mutex> l(m_mutex);
-        if (! m_nLiveNames)
-            return false;
-        live = *m_nLiveNames;
-        return true;
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            if (m_nLiveNames)
+            {
+                live = *m_nLiveNames;
+                return true;
+            }
+        }
+        m_canvas.requestFrame();
+        return false;
     }));
     return live;
 }

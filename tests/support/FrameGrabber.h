@@ -25,9 +25,15 @@ public:
 
     // Runs the message loop until done() or the timeout.
     static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+    // Asks for frames until count more have been drawn: a window at rest
+    // draws none by itself.
     bool waitFrames(int count);
     // The next frame drawn after everything changed before the call.
     GrabbedFrame grab();
+
+    // Reads back the next frame the window draws by itself, asking for none.
+    void captureNextFrame();
+    std::optional<GrabbedFrame> capturedFrame();
 
     // How many of the texture names are still alive in the context.
     int liveTextureNames(std::vector<GLuint> names);
