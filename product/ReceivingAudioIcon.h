@@ -22,7 +22,7 @@ public:
 
 private:
     // The colour for the meter's level now; nothing without a meter.
-    std::optional<juce::Colour> colourNow() const;
+    std::optional<juce::Colour> colourNow(bool readForFrame) const;
 
     std::atomic<juce::uint32> m_argbDrawn { 0 };
     std::atomic<bool> m_bDrawn { false };

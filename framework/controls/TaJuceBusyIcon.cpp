@@ -245,12 +245,12 @@ void TaJuceBusyIcon::setBusy(bool busy)
     }
 }
 
-void TaJuceBusyIcon::internalDraw(void* context)
+bool TaJuceBusyIcon::internalDraw(void* context)
 {
     // Frames never wait: a step is skipped while setBusy holds the lock.
     const juce::ScopedTryLock sl(m_csLock);
     if (! sl.isLocked() || m_generator.isRendering() || ! m_imgStrip.isValid())
-        return;
+        return false;
     const int size = m_imgStrip.getHeight() / 2;
     const auto bounds = getLocalBounds();
     const juce::Rectangle<int> destination(bounds.getX() + bounds.getWidth() / 2 - size / 2,
@@ -290,6 +290,7 @@ void TaJuceBusyIcon::internalDraw(void* context)
         default:
             break;
     }
+    return true;
 }
 
 void TaJuceBusyIcon::timerCallback()
@@ -362,9 +363,9 @@ void TaJuceOglBusyIcon::drawImage(void* context, const juce::Rectangle<int>& des
 // Render thread.
 void TaJuceOglBusyIcon::render(int)
 {
-    const bool stripReady = ! m_generator.isRendering();
-    internalDraw(nullptr);
-    if (stripReady)
+    // Shown only once a step of it was really drawn: a try-lock that failed
+    // leaves a new strip still to show.
+    if (internalDraw(nullptr))
         m_bStripShown = true;
 }
 

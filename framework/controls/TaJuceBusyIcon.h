@@ -89,7 +89,8 @@ public:
 
     // Draws one animation step and advances it; nothing while the strip is
     // being rendered or while another thread holds the lock (never waits).
-    void internalDraw(void* context);
+    // True when a step was drawn.
+    bool internalDraw(void* context);
 
     TaJuceBusyIconNamespace::ImageGeneratorThread m_generator;
     std::atomic<int> m_nState { eIdle };

@@ -322,6 +322,11 @@ void TaJuceButton::render(int)
         glBindTexture(m_texMain);
         drawHoverGlow(state == 0);
     }
+    else
+    {
+        // No glow drawn: nothing of it is on its way either.
+        m_fGlowLevelDrawn = -1.0f;
+    }
 
     drawBorder();
 

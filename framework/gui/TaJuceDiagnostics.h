@@ -15,12 +15,18 @@ class TaJuceDiagnosticsInput
 public:
     virtual ~TaJuceDiagnosticsInput() = default;
 
-    virtual bool isKeyDown(int keyCode) { return juce::KeyPress::isKeyCurrentlyDown(keyCode); }
-    virtual juce::ModifierKeys getModifiers() { return juce::ModifierKeys::getCurrentModifiersRealtime(); }
+    // JUCE's key table and modifier state belong to the message thread: there
+    // these ask the devices, elsewhere (frames) they give what the message
+    // thread last sampled. Keys other than F1 to F12 read as up off it.
+    virtual bool isKeyDown(int keyCode);
+    virtual juce::ModifierKeys getModifiers();
     virtual juce::Point<int> getMouseScreenPosition() { return juce::Desktop::getMousePosition(); }
     virtual juce::int64 getCurrentTimeMillis() { return juce::Time::currentTimeMillis(); }
     // The driver's text for GL_VERSION and the like; empty without a current context.
     virtual juce::String getOpenGLString(GLenum name);
+
+    // Message thread: samples the function keys and the modifiers for frames.
+    static void sampleKeysForFrames();
 
     // The source in use; set null to go back to the real devices.
     static TaJuceDiagnosticsInput& get();

@@ -290,6 +290,9 @@ void TaJuceEditorBase::timerCallback()
 
     // Frames read the stored switches only as kept here, never from the file.
     m_diagnosticsSwitches->keepCurrent();
+    // ...and the keys of the overlays as sampled here, only while they can act.
+    if (TaJuceDiagnosticsSwitches::isDebugFeaturesOn())
+        TaJuceDiagnosticsInput::sampleKeysForFrames();
 
     // Never wait: the lock is held while the product builds or tears down its
     // window, or while the processor detaches.

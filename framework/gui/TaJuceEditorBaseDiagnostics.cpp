@@ -69,6 +69,43 @@ void onKeyPress(bool down, std::atomic<bool>& released, Action action)
 const juce::Colour kOverlayBackground = juce::Colours::black.withAlpha((juce::uint8) 150);
 } // namespace
 
+namespace
+{
+const int kaFunctionKeys[] { juce::KeyPress::F1Key, juce::KeyPress::F2Key, juce::KeyPress::F3Key, juce::KeyPress::F4Key,
+                             juce::KeyPress::F5Key, juce::KeyPress::F6Key, juce::KeyPress::F7Key, juce::KeyPress::F8Key,
+                             juce::KeyPress::F9Key, juce::KeyPress::F10Key, juce::KeyPress::F11Key, juce::KeyPress::F12Key };
+std::atomic<juce::uint32> s_nFunctionKeysDown { 0 }; // bit n: F(n + 1)
+std::atomic<int> s_nModifiersForFrames { 0 };
+} // namespace
+
+bool TaJuceDiagnosticsInput::isKeyDown(int keyCode)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return juce::KeyPress::isKeyCurrentlyDown(keyCode);
+    const auto down = s_nFunctionKeysDown.load();
+    for (size_t n = 0; n < std::size(kaFunctionKeys); ++n)
+        if (kaFunctionKeys[n] == keyCode)
+            return (down >> n) & 1u;
+    return false;
+}
+
+juce::ModifierKeys TaJuceDiagnosticsInput::getModifiers()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return juce::ModifierKeys::getCurrentModifiersRealtime();
+    return juce::ModifierKeys(s_nModifiersForFrames.load());
+}
+
+void TaJuceDiagnosticsInput::sampleKeysForFrames()
+{
+    juce::uint32 down = 0;
+    for (size_t n = 0; n < std::size(kaFunctionKeys); ++n)
+        if (juce::KeyPress::isKeyCurrentlyDown(kaFunctionKeys[n]))
+            down |= 1u << n;
+    s_nFunctionKeysDown = down;
+    s_nModifiersForFrames = juce::ModifierKeys::getCurrentModifiersRealtime().getRawFlags();
+}
+
 TaJuceDiagnosticsInput& TaJuceDiagnosticsInput::get()
 {
     auto* input = s_pInput.load();

@@ -38,7 +38,8 @@ void TaOglComponent::startFramePacer()
 void TaOglComponent::requestFrame()
 {
     m_bFrameRequested = true;
-    if (m_bPacing.load() && ! m_framePacer.isTimerRunning() && juce::MessageManager::existsAndIsCurrentThread())
+    // The timer's state belongs to the message thread: ask there only.
+    if (juce::MessageManager::existsAndIsCurrentThread() && m_bPacing.load() && ! m_framePacer.isTimerRunning())
         startFramePacer();
 }
 
@@ -46,7 +47,15 @@ void TaOglComponent::paceFrame()
 {
     if (! m_bPacing.load())
         return;
-    if (! TaJuceIsComponentOnScreen(*this))
+    // The window system's answer is a round trip to the X server under the
+    // X lock that every window's buffer swap needs: while the window shows it
+    // is asked again at most every kScreenCheckMs; a hidden window is asked
+    // on every look, so that it draws at once when it shows again.
+    const auto nowMs = juce::Time::getMillisecondCounter();
+    const bool askWindowSystem = ! m_bWasOnScreen || nowMs - m_nLastScreenCheckMs >= kScreenCheckMs;
+    if (askWindowSystem)
+        m_nLastScreenCheckMs = nowMs;
+    if (! TaJuceIsComponentOnScreen(*this, askWindowSystem))
     {
         m_bWasOnScreen = false;
         m_bShowing = false;

@@ -7,4 +7,6 @@
 // maps that window and every window above it. Hosts hide a closed plug-in
 // window by unmapping their own window around it, which JUCE never hears of.
 // Message thread.
-bool TaJuceIsComponentOnScreen(const juce::Component& component);
+// askWindowSystem false leaves out the window system's answer (a round trip
+// to the X server) and trusts the component's own flags alone.
+bool TaJuceIsComponentOnScreen(const juce::Component& component, bool askWindowSystem = true);

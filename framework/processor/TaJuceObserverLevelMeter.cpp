@@ -5,7 +5,7 @@
 
 TaJuceObserverLevelMeter::TaJuceObserverLevelMeter(int initialChannel)
     : TaJuceObserverTimeDomainLevelSingleChannel(initialChannel),
-      lastReadTime(juce::Time::getCurrentTime())
+      lastReadTimeMs(juce::Time::getCurrentTime().toMilliseconds())
 {
     clear();
 }
@@ -80,21 +80,29 @@ float TaJuceObserverLevelMeter::getLevelDb(juce::Time now)
         lastPeak.store(peak, std::memory_order_relaxed);
     }
 
+    const float shown = levelWithFallBack(linear, now);
+    shownLevelDb.store(shown, std::memory_order_relaxed);
+    lastReadTimeMs.store(now.toMilliseconds(), std::memory_order_relaxed);
+    return shown + levelOffsetDb;
+}
+
+float TaJuceObserverLevelMeter::peekLevelDb(juce::Time now) const
+{
+    const float peak = peakSinceRead.load(std::memory_order_acquire);
+    const float linear = peak != floorLevelDb ? peak : lastPeak.load(std::memory_order_relaxed);
+    return levelWithFallBack(linear, now) + levelOffsetDb;
+}
+
+float TaJuceObserverLevelMeter::levelWithFallBack(float linear, juce::Time now) const
+{
     const float level = TaJuce_gainToDb(linear);
     const float rate = getFallRateDbPerSecond();
+    if (rate == kfNoFallBack)
+        return level;
 
-    float shown = level;
-    if (rate != kfNoFallBack)
-    {
-        const float elapsedMs = (float) (now - lastReadTime).inMilliseconds();
-        const float fallen = shownLevelDb.load(std::memory_order_relaxed) + elapsedMs * fallDirection * rate / -1000.0f;
-        if (level * fallDirection < fallen * fallDirection)
-            shown = fallen;
-    }
-
-    shownLevelDb.store(shown, std::memory_order_relaxed);
-    lastReadTime = now;
-    return shown + levelOffsetDb;
+    const float elapsedMs = (float) (now.toMilliseconds() - lastReadTimeMs.load(std::memory_order_relaxed));
+    const float fallen = shownLevelDb.load(std::memory_order_relaxed) + elapsedMs * fallDirection * rate / -1000.0f;
+    return level * fallDirection < fallen * fallDirection ? fallen : level;
 }
 
 float TaJuceObserverLevelMeter::getLevelWithoutBallisticsDb() const

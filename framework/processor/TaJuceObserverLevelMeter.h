@@ -39,6 +39,10 @@ public:
     // The same, measured as at `now` (tests and callers that keep their own clock).
     float getLevelDb(juce::Time now);
 
+    // The level getLevelDb would return at `now`, without closing the
+    // interval: any thread may look while the reading thread reads.
+    float peekLevelDb(juce::Time now) const;
+
     // dB of the peak the last reading used; changes nothing.
     float getLevelWithoutBallisticsDb() const;
 
@@ -46,9 +50,12 @@ public:
     float getFallRateDbPerSecond() const { return fallRateDbPerSecond.load(std::memory_order_relaxed); }
 
 private:
+    // The peak `linear` in dB, or the level fallen since the last reading if higher.
+    float levelWithFallBack(float linear, juce::Time now) const;
+
     float levelOffsetDb = 0.0f;
     std::atomic<float> peakSinceRead { 0.0f };
-    juce::Time lastReadTime;
+    std::atomic<juce::int64> lastReadTimeMs { 0 };
     std::atomic<float> shownLevelDb { 0.0f };
     const float floorLevelDb = -1000.0f;   // also marks "no block since the last reading"
     const float floorLevel = 0.0f;
