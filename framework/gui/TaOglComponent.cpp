@@ -47,15 +47,7 @@ void TaOglComponent::paceFrame()
 {
     if (! m_bPacing.load())
         return;
-    // The window system's answer is a round trip to the X server under the
-    // X lock that every window's buffer swap needs: while the window shows it
-    // is asked again at most every kScreenCheckMs; a hidden window is asked
-    // on every look, so that it draws at once when it shows again.
-    const auto nowMs = juce::Time::getMillisecondCounter();
-    const bool askWindowSystem = ! m_bWasOnScreen || nowMs - m_nLastScreenCheckMs >= kScreenCheckMs;
-    if (askWindowSystem)
-        m_nLastScreenCheckMs = nowMs;
-    if (! TaJuceIsComponentOnScreen(*this, askWindowSystem))
+    if (! TaJuceIsComponentOnScreen(*this))
     {
         m_bWasOnScreen = false;
         m_bShowing = false;

@@ -145,8 +145,6 @@ private:
     bool m_bWasOnScreen = false;  // message thread
     std::atomic<bool> m_bShowing { false }; // the pacer's last look found the window on screen
     bool m_bHasBeenOnScreen = false; // message thread
-    static constexpr juce::uint32 kScreenCheckMs = 200;
-    juce::uint32 m_nLastScreenCheckMs = 0; // message thread: the window system was last asked
     static constexpr int kFramesPerChange = 2;
     int m_nFramesOwed = 0; // message thread
     bool m_bWasAnimating = false; // message thread

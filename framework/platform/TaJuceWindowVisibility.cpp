@@ -15,15 +15,13 @@ bool isVisibleUpToTheTop(const juce::Component& component)
 }
 }
 
-bool TaJuceIsComponentOnScreen(const juce::Component& component, bool askWindowSystem)
+bool TaJuceIsComponentOnScreen(const juce::Component& component)
 {
     if (component.getWidth() <= 0 || component.getHeight() <= 0 || ! isVisibleUpToTheTop(component))
         return false;
     auto* peer = component.getPeer();
     if (peer == nullptr)
         return false;
-    if (! askWindowSystem)
-        return true;
 #if JUCE_LINUX || JUCE_BSD
     // One round trip: IsViewable means this window and all its ancestors up
     // to the root are mapped; a minimised (iconic) window is unmapped too.

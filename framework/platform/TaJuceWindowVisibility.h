@@ -7,6 +7,4 @@
 // maps that window and every window above it. Hosts hide a closed plug-in
 // window by unmapping their own window around it, which JUCE never hears of.
 // Message thread.
-// askWindowSystem false leaves out the window system's answer (a round trip
-// to the X server) and trusts the component's own flags alone.
-bool TaJuceIsComponentOnScreen(const juce::Component& component, bool askWindowSystem = true);
+bool TaJuceIsComponentOnScreen(const juce::Component& component);

@@ -18,6 +18,14 @@ using namespace CorvaneParam;
 
 namespace
 {
+// A shown window draws within 100 ms; sanitizer builds run every frame a few
+// times slower, so there the limit only catches a window that never wakes.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kShowLatencyLimitMs = 300.0;
+#else
+constexpr double kShowLatencyLimitMs = 100.0;
+#endif
+
 struct CorvaneFramesEditor : CorvaneEditor, FrameHook
 {
     explicit CorvaneFramesEditor(CorvaneProcessor* processor) : CorvaneEditor(processor) {}
@@ -120,7 +128,7 @@ TEST_F(CorvaneEditorFramesWindowTest, AHiddenWindowDrawsNothingAndAWholeCurrentF
     ASSERT_TRUE(hider.show(*editor));
     ASSERT_TRUE(FrameGrabber::waitUntil([&] { return editor->m_nFrames > framesBefore; }, 2000));
     const double latencyMs = juce::Time::getMillisecondCounterHiRes() - shownAt;
-    EXPECT_LT(latencyMs, 100.0);
+    EXPECT_LT(latencyMs, kShowLatencyLimitMs);
     ASSERT_TRUE(FrameGrabber::waitUntil([&] { return grabber->capturedFrame().has_value(); }, 2000));
     const auto first = *grabber->capturedFrame();
     RecordProperty("first frame after showing, ms", juce::roundToInt(latencyMs));

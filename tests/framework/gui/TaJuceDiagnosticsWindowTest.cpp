@@ -178,6 +178,8 @@ TEST_F(DiagnosticsWindowTest, EveryWindowDescribesItsDriver)
 TEST_F(DiagnosticsWindowTest, TheOldDriverWarningOpensOnTheMessageThreadWhileFramesGoOn)
 {
     FakeDiagnosticsInput input;
+    // Frames ask the input: the window goes before it does.
+    const juce::ScopeGuard closeBeforeInput { [this] { close(window); } };
     input.setDriver("1.1 Ancient", "GL_ARB_multitexture");
     CapturingLogger log;
     window = open(false);
@@ -238,6 +240,8 @@ struct SettingsFileOpenings
 TEST_F(DiagnosticsWindowTest, FramesNeverReadTheSettingsFileYetASwitchInItWorksWithinASecond)
 {
     FakeDiagnosticsInput input;
+    // Frames ask the input: the window goes before it does.
+    const juce::ScopeGuard closeBeforeInput { [this] { close(window); } };
     input.setKey(juce::KeyPress::F4Key, true); // held throughout
     storeDebugInteger("ShowDebugFeatures", "0");
     window = open(false);
