@@ -187,7 +187,16 @@ TEST(CorvaneEditorHost, AlignClickedInTheHostedWindowEndsInDelayChangesTheHostSe
 }
 
 // Hosts hide a closed plug-in window and keep its editor: the render thread
-// then has nothing to do.
+// then has nothing to do. Sanitizer builds run what is still on its way at the
+// moment of hiding several times slower, so they are given more of both.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kSettleAfterHidingMs = 1000;
+constexpr double kHiddenRenderShareLimit = 0.05;
+#else
+constexpr int kSettleAfterHidingMs = 300;
+constexpr double kHiddenRenderShareLimit = 0.01;
+#endif
+
 TEST(CorvaneEditorHost, TheRenderThreadIdlesWhileTheHostHidesTheWindow)
 {
     TemporaryHome home;
@@ -221,7 +230,7 @@ TEST(CorvaneEditorHost, TheRenderThreadIdlesWhileTheHostHidesTheWindow)
     const auto shownTicks = threadTicks("OpenGL Renderer").first - shownBefore;
 
     ASSERT_TRUE(hider.hide(*editor));
-    FrameGrabber::waitUntil([] { return false; }, 300); // what was on its way ends
+    FrameGrabber::waitUntil([] { return false; }, kSettleAfterHidingMs); // what was on its way ends
     const auto start = threadTicks("OpenGL Renderer").first;
     const auto wallStart = juce::Time::getMillisecondCounterHiRes();
     FrameGrabber::waitUntil([] { return false; }, 3000);
@@ -230,7 +239,7 @@ TEST(CorvaneEditorHost, TheRenderThreadIdlesWhileTheHostHidesTheWindow)
     const double share = (double) hiddenTicks / (double) sysconf(_SC_CLK_TCK) / seconds;
     RecordProperty("render thread while shown and the mouse moves, ticks", (int) shownTicks);
     RecordProperty("render thread while hidden, percent of a core", juce::String(100.0 * share, 2).toStdString());
-    EXPECT_LE(share, 0.01) << hiddenTicks << " ticks in " << seconds << " s";
+    EXPECT_LE(share, kHiddenRenderShareLimit) << hiddenTicks << " ticks in " << seconds << " s";
 
     ASSERT_TRUE(hider.show(*editor));
     EXPECT_TRUE(FrameGrabber::waitUntil(drawn, 2000))
