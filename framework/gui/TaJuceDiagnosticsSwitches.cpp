@@ -44,8 +44,7 @@ TaJuceDiagnosticsSwitches::~TaJuceDiagnosticsSwitches()
 
 void TaJuceDiagnosticsSwitches::readNow()
 {
-    ++s_nReads;
-    s_bDebugFeaturesOn = isSwitchOn("ShowDebugFeatures");
+    readDebugFeaturesNow();
     s_bF9ScalesWindow = isSwitchOn("F9ScalesWindow");
 }
 
@@ -61,13 +60,17 @@ void TaJuceDiagnosticsSwitches::keepCurrent()
     const bool bChanged = takeWatchEvents();
     const juce::int64 nNow = now();
     const bool bDue = nNow - m_nLastReadMs >= knRereadMs || nNow < m_nLastReadMs;
-    if (! bChanged && ! bDue)
-        return;
+    if (bChanged || bDue)
+        readAgain();
+}
+
+void TaJuceDiagnosticsSwitches::readAgain()
+{
     // A folder made after the watch was tried (the first write) is watched from now on.
     if (m_nWatch < 0)
         startWatching();
     readNow();
-    m_nLastReadMs = nNow;
+    m_nLastReadMs = now();
 }
 
 void TaJuceDiagnosticsSwitches::startWatching()
@@ -87,12 +90,7 @@ void TaJuceDiagnosticsSwitches::startWatching()
     // A change is taken up as soon as the message loop sees it, not at the next tick.
     juce::LinuxEventLoop::registerFdCallback(m_nWatchFd, [this](int) {
         if (takeWatchEvents())
-        {
-            if (m_nWatch < 0)
-                startWatching();
-            readNow();
-            m_nLastReadMs = now();
-        }
+            readAgain();
     });
     m_bRegistered = true;
 }

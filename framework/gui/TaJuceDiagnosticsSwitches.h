@@ -37,6 +37,8 @@ public:
     static int getNumReads() { return s_nReads.load(); }
 
 private:
+    // Reads both switches now and notes when (message thread).
+    void readAgain();
     void startWatching();
     void stopWatching();
     // True when a watch event names the settings file (or the watch ended).

@@ -67,10 +67,7 @@ void onKeyPress(bool down, std::atomic<bool>& released, Action action)
 }
 
 const juce::Colour kOverlayBackground = juce::Colours::black.withAlpha((juce::uint8) 150);
-} // namespace
 
-namespace
-{
 const int kaFunctionKeys[] { juce::KeyPress::F1Key, juce::KeyPress::F2Key, juce::KeyPress::F3Key, juce::KeyPress::F4Key,
                              juce::KeyPress::F5Key, juce::KeyPress::F6Key, juce::KeyPress::F7Key, juce::KeyPress::F8Key,
                              juce::KeyPress::F9Key, juce::KeyPress::F10Key, juce::KeyPress::F11Key, juce::KeyPress::F12Key };

@@ -50,7 +50,6 @@ void TaOglComponent::paceFrame()
     if (! TaJuceIsComponentOnScreen(*this))
     {
         m_bWasOnScreen = false;
-        m_bShowing = false;
         m_nFramesOwed = 0;
         m_bWasAnimating = false;
         m_framePacer.stopTimer();
@@ -65,7 +64,6 @@ void TaOglComponent::paceFrame()
     if (! m_bWasOnScreen || m_bFrameRequested.exchange(false))
         m_nFramesOwed = kFramesPerChange;
     m_bWasOnScreen = m_bHasBeenOnScreen = true;
-    m_bShowing = true;
     bool draw = false;
     if (m_nFramesOwed > 0)
     {
@@ -229,7 +227,7 @@ void TaOglComponent::renderOpenGL()
     // may show an older picture on drivers that flip); while hidden it only
     // tells the pacer.
     const bool due = m_bFrameDue.exchange(false);
-    if ((! due && ! m_bShowing.load()) || ! m_bReady.load() || m_pEditor == nullptr)
+    if ((! due && ! m_bWasOnScreen.load()) || ! m_bReady.load() || m_pEditor == nullptr)
     {
         requestFrame();
         return;

@@ -97,9 +97,8 @@ public:
     // None while the window is not on screen; two when it comes back and
     // when a frame was requested, frames while the editor says something
     // moves, and one more after it stopped so that the end of a fade is
-    // drawn. The pacer
-    // calls it at the display's rate while frames are drawn and goes to
-    // sleep at the first look that draws none.
+    // drawn. The pacer calls it at the display's rate while frames are drawn
+    // and goes to sleep at the first look that draws none.
     void paceFrame();
     bool isFramePacerRunning() const { return m_framePacer.isTimerRunning(); }
 
@@ -142,8 +141,9 @@ private:
     std::atomic<bool> m_bFrameRequested { true };
     std::atomic<bool> m_bFrameDue { false }; // the pacer has asked the context for the next frame
     std::atomic<bool> m_bPacing { true }; // cleared for good when rendering stops
-    bool m_bWasOnScreen = false;  // message thread
-    std::atomic<bool> m_bShowing { false }; // the pacer's last look found the window on screen
+    // The pacer's last look found the window on screen (written by the
+    // message thread, read by frames).
+    std::atomic<bool> m_bWasOnScreen { false };
     bool m_bHasBeenOnScreen = false; // message thread
     static constexpr int kFramesPerChange = 2;
     int m_nFramesOwed = 0; // message thread
