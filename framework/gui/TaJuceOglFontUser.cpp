@@ -5,6 +5,7 @@
 // Render thread.
 void TaJuceOglFontUser::ensureFontSet()
 {
+    const juce::ScopedLock sl(m_csText);
     if (m_pFont == nullptr && m_pFontInUse == nullptr && m_pOglComponent != nullptr)
     {
         m_pFont = m_pOglComponent->m_pFont14.get();

@@ -17,7 +17,8 @@ public:
     // Called when the owner has chosen a font in m_pFont.
     virtual void fontChanged() {}
 
-    // Without a chosen font, takes the canvas's 14-pixel font.
+    // Without a chosen font, takes the canvas's 14-pixel font. Takes the text
+    // lock: frames call it while the message thread may choose another font.
     void ensureFontSet();
 
     // Render thread.
@@ -50,11 +51,14 @@ public:
     TaJuceOglFont::EAlignment m_eAlignment = TaJuceOglFont::eAlignCentre;
     juce::String m_strMeasureText;
 
-    // The font frames draw with, else the one chosen.
+    // The font frames draw with, else the one chosen (read under the text
+    // lock, which the message thread holds while it chooses one).
     TaJuceOglFont* currentFont() const
     {
-        auto* inUse = m_pFontInUse.load();
-        return inUse != nullptr ? inUse : m_pFont;
+        if (auto* inUse = m_pFontInUse.load())
+            return inUse;
+        const juce::ScopedLock sl(m_csText);
+        return m_pFont;
     }
 
 private:
