@@ -241,10 +241,16 @@ void CorvaneEditor::timerCallbackInner()
     m_overlay.showOverlayWindow(found);
     if (m_overlay.isVisible() != overlayWasShown || (found && m_overlay.getShownText() != overlayText))
         changed = true;
+    // The flag stays raised once set (a restored state or a rename raises it),
+    // so the names are read again on every tick: only new names are a change.
     if (processor->getUpdateDropdown())
     {
-        m_selGroup.setOptions(processor->getGroupDropdownOptions(), 0);
-        changed = true;
+        const auto options = processor->getGroupDropdownOptions();
+        if (options != m_selGroup.m_arrstrOptions)
+        {
+            m_selGroup.setOptions(options, 0);
+            changed = true;
+        }
     }
     if (changed)
         m_oglComponent.requestFrame();

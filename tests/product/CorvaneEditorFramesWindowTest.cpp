@@ -198,3 +198,39 @@ TEST_F(CorvaneEditorFramesWindowTest, AWindowAtRestDrawsAlmostNothingAndEachChan
         EXPECT_LE(framesDuring(1000), 2) << "at rest afterwards";
     }
 }
+
+// A project opened again hands the instance its saved state, group names
+// included, and a rename makes every window read the names again: neither
+// is a change on screen until the names differ, and a new name still shows.
+TEST_F(CorvaneEditorFramesWindowTest, AWindowRestsAfterAStateRestoreAndARenameYetShowsANewGroupName)
+{
+    auto& processor = session.getProcessor(0);
+    auto& selector = editor->m_selGroup;
+    const auto selectorArea = editor->getLocalArea(&selector, selector.getLocalBounds());
+    const auto selectorPixels = [&] {
+        const auto frame = grabber->grab();
+        std::vector<juce::Colour> pixels;
+        for (int y = selectorArea.getY(); y < selectorArea.getBottom(); ++y)
+            for (int x = selectorArea.getX(); x < selectorArea.getRight(); ++x)
+                pixels.push_back(frame.at(x, y));
+        return pixels;
+    };
+    ASSERT_GE(framesUntilAtRest(), 0);
+
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    processor.setStateInformation(state.getData(), (int) state.getSize());
+    ASSERT_TRUE(processor.getUpdateDropdown()) << "the stored group names were read";
+    ASSERT_GE(framesUntilAtRest(), 0);
+    EXPECT_LE(framesDuring(2000), 3) << "at rest after a state restore";
+
+    const auto shownBefore = selectorPixels();
+    // As leaving rename mode does after the name field changed the name.
+    processor.setCurrentGroupName("Drums");
+    processor.setUpdateDropdownOnAll(true);
+    EXPECT_TRUE(FrameGrabber::waitUntil([&] { return selector.getCurrentDisplayText() == "Drums"; }, 1000))
+        << selector.getCurrentDisplayText();
+    ASSERT_GE(framesUntilAtRest(), 0);
+    EXPECT_NE(selectorPixels(), shownBefore) << "the new name on screen";
+    EXPECT_LE(framesDuring(2000), 3) << "at rest after a rename";
+}
