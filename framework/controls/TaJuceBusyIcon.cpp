@@ -18,6 +18,11 @@ ImageGeneratorThread::ImageGeneratorThread() : juce::Thread("GeneratorThread")
 
 ImageGeneratorThread::~ImageGeneratorThread()
 {
+    stop();
+}
+
+void ImageGeneratorThread::stop()
+{
     signalThreadShouldExit();
     m_wakeUp.signal();
     // A run checks for exit after every frame: this is short.
@@ -65,7 +70,8 @@ void ImageGeneratorThread::run()
         }
         if (request == m_nRequestDone)
         {
-            m_wakeUp.wait(100);
+            // Asleep until a request or the end signals: an idle icon costs nothing.
+            m_wakeUp.wait(-1);
             continue;
         }
 
@@ -192,8 +198,7 @@ TaJuceBusyIcon::~TaJuceBusyIcon()
 {
     stopTimer();
     m_repainter.cancelPendingUpdate();
-    m_generator.signalThreadShouldExit();
-    m_generator.stopThread(10000);
+    m_generator.stop();
 }
 
 void TaJuceBusyIcon::setColour(const juce::Colour& colour)
@@ -338,8 +343,7 @@ TaJuceOglBusyIcon::TaJuceOglBusyIcon() : TaOglChildComponent("")
 TaJuceOglBusyIcon::~TaJuceOglBusyIcon()
 {
     // The strip arrives on the generator thread: end it before the texture goes.
-    m_generator.signalThreadShouldExit();
-    m_generator.stopThread(10000);
+    m_generator.stop();
 }
 
 void TaJuceOglBusyIcon::imageCreated(TaJuceBusyIconNamespace::ImageGeneratorThread*, const juce::Image& strip)

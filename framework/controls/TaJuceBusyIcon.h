@@ -30,6 +30,8 @@ public:
     juce::Colour getColour() const;
     // Whether a run is pending or in progress.
     bool isRendering() const { return m_bRendering.load(); }
+    // Ends the thread, waking it where it sleeps between requests.
+    void stop();
 
     void run() override;
 
