@@ -286,6 +286,9 @@ void TaJuceEditorBase::timerCallback()
     const juce::ScopeGuard pace { [this] {
         if (! m_oglComponent.isFramePacerRunning())
             m_oglComponent.paceFrame();
+        const int period = m_oglComponent.wasOnScreenAtLastLook() ? knGuiTickMs : knHiddenGuiTickMs;
+        if (isTimerRunning() && getTimerInterval() != period && ! m_bTearingDown.load())
+            startTimer(period);
     } };
 
     // Frames read the stored switches only as kept here, never from the file.

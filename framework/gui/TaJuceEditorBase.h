@@ -78,7 +78,12 @@ public:
     void resized() override;
 
     virtual void updateReadoutInner(juce::String text, int paramIndex) { juce::ignoreUnused(text, paramIndex); }
-    virtual void startGuiUpdateTimer() { startTimer(30); m_bGuiTimerStarted = true; }
+    // The GUI tick's period while the window shows, and while a host keeps it
+    // hidden: then it only looks now and then whether it shows again (the
+    // window system's exposure of a window shown again wakes it at once).
+    static constexpr int knGuiTickMs = 30;
+    static constexpr int knHiddenGuiTickMs = 250;
+    virtual void startGuiUpdateTimer() { startTimer(knGuiTickMs); m_bGuiTimerStarted = true; }
     // Shows the input-blocking cover while the plug-in is read-only.
     virtual void setPlugInReadOnly(bool readOnly);
     // Render thread, before each frame.

@@ -47,6 +47,15 @@ void TaOglComponent::paceFrame()
 {
     if (! m_bPacing.load())
         return;
+    const bool animating = m_pEditor != nullptr && m_pEditor->isWindowAnimating();
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (m_bWasOnScreen.load() && ! animating && ! m_bWasAnimating && m_nFramesOwed == 0 && ! m_bFrameRequested.load()
+        && now - m_fLastLookMs < kfRestingLookIntervalMs)
+    {
+        m_framePacer.stopTimer();
+        return;
+    }
+    m_fLastLookMs = now;
     if (! TaJuceIsComponentOnScreen(*this))
     {
         m_bWasOnScreen = false;
@@ -70,7 +79,6 @@ void TaOglComponent::paceFrame()
         --m_nFramesOwed;
         draw = true;
     }
-    const bool animating = m_pEditor != nullptr && m_pEditor->isWindowAnimating();
     if (animating || m_bWasAnimating)
         draw = true;
     m_bWasAnimating = animating;
@@ -87,10 +95,23 @@ void TaOglComponent::paceFrame()
     }
 }
 
+void TaOglComponent::lookAgainAfterExposure()
+{
+    if (! m_bPacing.load() || m_bWasOnScreen.load() || ! TaJuceIsComponentOnScreen(*this))
+        return;
+    // Shown again: the editor's tick brings the window up to date and draws
+    // it, rather than the next slow look while hidden.
+    if (m_pEditor != nullptr)
+        m_pEditor->timerCallback();
+    else
+        paceFrame();
+}
+
 TaOglComponent::~TaOglComponent()
 {
     m_bPacing = false;
     m_framePacer.stopTimer();
+    m_exposureWaker.cancelPendingUpdate();
     {
         const juce::ScopedLock sl(m_csRenderLock);
         m_openGLContext.detach();
@@ -162,6 +183,7 @@ void TaOglComponent::stopRenderThread()
 {
     m_bPacing = false;
     m_framePacer.stopTimer();
+    m_exposureWaker.cancelPendingUpdate();
     const juce::ScopedLock sl(m_csRenderLock);
     m_openGLContext.detach();
 }
@@ -222,12 +244,20 @@ void TaOglComponent::newOpenGLContextCreated()
 void TaOglComponent::renderOpenGL()
 {
     // JUCE asks for frames of its own whenever a component repaints, also
-    // while the window is hidden. The context swaps buffers after every one of
+    // while the window is hidden, and when the window system exposes the
+    // window (shown again). The context swaps buffers after every one of
     // them, so on screen such a frame is drawn whole (an undrawn back buffer
-    // may show an older picture on drivers that flip); while hidden it only
-    // tells the pacer.
+    // may show an older picture on drivers that flip); while last seen hidden
+    // it has the message thread look at the window at once.
     const bool due = m_bFrameDue.exchange(false);
-    if ((! due && ! m_bWasOnScreen.load()) || ! m_bReady.load() || m_pEditor == nullptr)
+    if (! due && ! m_bWasOnScreen.load())
+    {
+        m_bFrameRequested = true;
+        if (m_bPacing.load())
+            m_exposureWaker.triggerAsyncUpdate();
+        return;
+    }
+    if (! m_bReady.load() || m_pEditor == nullptr)
     {
         requestFrame();
         return;

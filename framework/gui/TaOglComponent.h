@@ -101,6 +101,13 @@ public:
     // and goes to sleep at the first look that draws none.
     void paceFrame();
     bool isFramePacerRunning() const { return m_framePacer.isTimerRunning(); }
+    // Whether the pacer's last look found the window on screen.
+    bool wasOnScreenAtLastLook() const { return m_bWasOnScreen.load(); }
+
+    // At rest on screen nothing is drawn, and the window system is asked only
+    // this often whether the window still shows, so that a host hiding it is
+    // noticed.
+    static constexpr double kfRestingLookIntervalMs = 500.0;
 
     TaOglComponentTexture* m_pBackgroundTexture = nullptr; // not owned
     juce::Time m_timeLastFrame;
@@ -135,9 +142,25 @@ private:
     };
 
     void startFramePacer();
+    // Message thread: JUCE asked for a frame while the window was last seen
+    // hidden, as it does when the window system exposes the window again.
+    void lookAgainAfterExposure();
+
+    // Hands a frame asked for by JUCE while hidden over to the message thread.
+    class ExposureWaker : public juce::AsyncUpdater
+    {
+    public:
+        explicit ExposureWaker(TaOglComponent& canvas) : m_canvas(canvas) {}
+        void handleAsyncUpdate() override { m_canvas.lookAgainAfterExposure(); }
+
+    private:
+        TaOglComponent& m_canvas;
+    };
 
     juce::OpenGLContext m_openGLContext;
     FramePacer m_framePacer { *this };
+    ExposureWaker m_exposureWaker { *this };
+    double m_fLastLookMs = 0.0; // message thread
     std::atomic<bool> m_bFrameRequested { true };
     std::atomic<bool> m_bFrameDue { false }; // the pacer has asked the context for the next frame
     std::atomic<bool> m_bPacing { true }; // cleared for good when rendering stops

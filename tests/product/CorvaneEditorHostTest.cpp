@@ -192,9 +192,11 @@ TEST(CorvaneEditorHost, AlignClickedInTheHostedWindowEndsInDelayChangesTheHostSe
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kSettleAfterHidingMs = 1000;
 constexpr double kHiddenRenderShareLimit = 0.05;
+constexpr double kShowLatencyLimitMs = 300.0;
 #else
 constexpr int kSettleAfterHidingMs = 300;
 constexpr double kHiddenRenderShareLimit = 0.01;
+constexpr double kShowLatencyLimitMs = 100.0;
 #endif
 
 TEST(CorvaneEditorHost, TheRenderThreadIdlesWhileTheHostHidesTheWindow)
@@ -244,6 +246,38 @@ TEST(CorvaneEditorHost, TheRenderThreadIdlesWhileTheHostHidesTheWindow)
     ASSERT_TRUE(hider.show(*editor));
     EXPECT_TRUE(FrameGrabber::waitUntil(drawn, 2000))
         << "shown again";
+
+    // A change made from the host while the window is hidden is on screen as
+    // soon as the window shows again: the window system's exposure wakes the
+    // window, which otherwise looks only now and then while hidden. The
+    // pictures before and after the change are taken first, at rest.
+    auto& polarity = *plugin->getParameters()[kPolarityL];
+    const auto restingPicture = [&](float value) {
+        polarity.setValueNotifyingHost(value);
+        GrabbedFrame last, now;
+        FrameGrabber::waitUntil([&] {
+            now = ScreenGrabber::grab(screen);
+            const bool same = now.width > 0 && now == last;
+            last = now;
+            return same && coloursNear(now.at(4, 4), kTopBar);
+        }, 3000);
+        FrameGrabber::waitUntil([] { return false; }, 300);
+        return ScreenGrabber::grab(screen);
+    };
+    const auto inverted = restingPicture(1.0f);
+    const auto normal = restingPicture(0.0f);
+    ASSERT_FALSE(inverted == normal) << "the polarity button shows its state";
+    ASSERT_TRUE(hider.hide(*editor));
+    FrameGrabber::waitUntil([] { return false; }, 1000); // the window has looked and slowed down
+    polarity.setValueNotifyingHost(1.0f);
+    FrameGrabber::waitUntil([] { return false; }, 500);
+    const auto shownAt = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE(hider.show(*editor));
+    EXPECT_TRUE(FrameGrabber::waitUntil([&] { return ScreenGrabber::grab(screen) == inverted; }, 2000))
+        << "the change made while hidden";
+    const double latencyMs = juce::Time::getMillisecondCounterHiRes() - shownAt;
+    RecordProperty("change made while hidden on screen after showing, ms", juce::roundToInt(latencyMs));
+    EXPECT_LT(latencyMs, kShowLatencyLimitMs);
     editor.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
 }
