@@ -1,6 +1,7 @@
 // Stereo in, stereo out, one gain applied to every block as it stands: no
-// smoothing, no editor, no state beyond the gain. Whatever this costs through
-// a host is the cost of being a JUCE plug-in there.
+// smoothing, no state beyond the gain, and JUCE's generic editor for a window.
+// Whatever this costs through a host, audio or window, is the cost of being a
+// JUCE plug-in there.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -32,8 +33,8 @@ public:
         buffer.applyGain(m_gain->get());
     }
 
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return new juce::GenericAudioProcessorEditor(*this); }
+    bool hasEditor() const override { return true; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     double getTailLengthSeconds() const override { return 0.0; }
