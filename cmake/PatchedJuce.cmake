@@ -116,6 +116,30 @@ corvane_patch_once("refreshes each parameter's default with its title, so a defa
             }
 ")
 
+# Hosts such as Ardour, and JUCE's own hosting, hand every view the same run
+# loop; erasing by key dropped them all when the first view went.
+corvane_patch_once("keeps the event loop of the views still attached when one view goes, and gives the plug-in's own message thread the work back when the last one goes" REPLACE
+"            refreshAttachedEventLoop ([this, runLoop] { hostRunLoops.erase (runLoop); });
+"
+"        {
+            // Views may share one run loop: forget this view's entry only.
+            refreshAttachedEventLoop ([this, runLoop]
+            {
+                const auto entry = hostRunLoops.find (runLoop);
+
+                if (entry != hostRunLoops.end())
+                    hostRunLoops.erase (entry);
+            });
+
+            // Nothing of the host's runs our messages and timers any more; a
+            // host may keep the removed view for a long while, so the
+            // plug-in's own thread takes over now rather than at its release.
+            if (hostRunLoops.empty() && ! messageThread->isRunning())
+                hostMessageThreadState.setStateWithAction (HostMessageThreadAttached::no,
+                                                           [this] { messageThread->start(); });
+        }
+")
+
 corvane_patch_once("compiles the wrapper against the patched copy of juce_VST3Common.h" REPLACE
 "#include <juce_audio_processors/format_types/juce_VST3Common.h>"
 "#include \"../../juce_audio_processors/format_types/juce_VST3Common.h\"")
