@@ -153,6 +153,20 @@ corvane_patch_once("stops the wrapper copying each input bus's channel mapping (
 "            const auto& mapping = map[busIndex];")
 file(WRITE "${common}" "${text}")
 
+#-------------------------------------------------------------------------------
+# Until a view is attached the plug-in runs its messages on a thread of its own.
+set(message_thread "${CORVANE_PATCHED_CLIENT}/utility/juce_LinuxMessageThread.h")
+file(READ "${message_thread}" text)
+corvane_patch_once("names the plug-in's own message thread within the 15 characters Linux allows" INSERT
+"
+        threadInitialised.signal();"
+"
+        // Linux refuses a thread name longer than 15 characters, and JUCE's is:
+        // the thread carried the name of the host's thread that started it.
+        Thread::setCurrentThreadName (getThreadName().substring (0, 15));")
+
+file(WRITE "${message_thread}" "${text}")
+
 get_target_property(client_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
 list(TRANSFORM client_sources REPLACE "^.*/juce_audio_plugin_client_VST3\\.cpp$"
      "${CORVANE_PATCHED_CLIENT}/juce_audio_plugin_client_VST3.cpp")
