@@ -9,6 +9,7 @@
 #include "support/ScreenGrabber.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlayHead.h"
+#include "support/ThreadCpu.h"
 #include "support/Vst3TestHost.h"
 #include "support/XTestInput.h"
 
@@ -24,6 +25,10 @@ constexpr double kRate = 48000.0;
 
 const juce::Point<int> kAlignCentre { 273, 74 };
 const juce::Colour kTopBar { (juce::uint8) 62, (juce::uint8) 62, (juce::uint8) 62 };
+
+// The plug-in's own message thread: the first 15 characters of JUCE's name
+// for it, as many as Linux keeps.
+const juce::String kPluginMessageThread = "JUCE Plugin Mes";
 
 void runHostLoop(int ms)
 {
@@ -239,4 +244,39 @@ TEST_F(CorvaneEventLoopHostTest, AnAlignmentFinishesAfterEveryWindowClosedDuring
     }
     for (auto& plugin : plugins)
         plugin->releaseResources();
+}
+
+// With no window the plug-in's messages run on its own message thread, before
+// the first window and after the last; it sleeps until something is due. All
+// that is due here is the processor's 50 ms timer (JUCE's thread used to look
+// for work every millisecond: 2-3 % of a core here).
+TEST_F(CorvaneEventLoopHostTest, WithNoWindowThePluginsOwnMessageThreadSleeps)
+{
+    auto plugin = monoInstance(host, nullptr);
+    ASSERT_NE(plugin, nullptr);
+
+    const auto shareOverTwoSeconds = [&] {
+        runHostLoop(300);
+        const auto start = ThreadCpu::named(kPluginMessageThread);
+        const auto wallStart = juce::Time::getMillisecondCounterHiRes();
+        runHostLoop(2000);
+        const auto end = ThreadCpu::named(kPluginMessageThread);
+        EXPECT_EQ(end.second, 1) << "one message thread of the plug-in's, named";
+        return (double) (end.first - start.first) / ((juce::Time::getMillisecondCounterHiRes() - wallStart) * 1.0e6);
+    };
+
+    const auto beforeAnyWindow = shareOverTwoSeconds();
+    {
+        auto window = openWindow(*plugin, { 20, 20 });
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(FrameGrabber::waitUntil([&] { return isDrawn(*window); }));
+        EXPECT_EQ(ThreadCpu::named(kPluginMessageThread).second, 0) << "the host's thread runs the messages while a window is open";
+    }
+    const auto afterTheWindowClosed = shareOverTwoSeconds();
+
+    RecordProperty("before any window, percent of a core", juce::String(100.0 * beforeAnyWindow, 3).toStdString());
+    RecordProperty("after the window closed, percent of a core", juce::String(100.0 * afterTheWindowClosed, 3).toStdString());
+    // Measured 0.1-0.3 %; the limit leaves room for a loaded machine.
+    EXPECT_LE(beforeAnyWindow, 0.01);
+    EXPECT_LE(afterTheWindowClosed, 0.01);
 }
