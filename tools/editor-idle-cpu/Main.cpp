@@ -90,8 +90,9 @@ ThreadGroup groupOf(int tid, const juce::String& name)
     if (tid == (int) getpid())
         return kHostMessageThread;
     // JUCE names it "JUCE Plugin Message Thread", too long for the kernel, so
-    // it keeps the process's name; so far the only such thread here.
-    if (name == processName)
+    // the gain plug-in's keeps the process's name; ours names it with the
+    // first 15 characters.
+    if (name == processName || name == "JUCE Plugin Mes")
         return kPluginMessageThread;
     if (name == "JUCE Timer")
         return kTimerThread;
@@ -149,6 +150,12 @@ struct Shares
     std::array<double, kGroups> groups {};
     double other = 0.0; // unnamed threads and threads that ended meanwhile
     double framesPerSecond = 0.0;
+
+    // What a window is judged by: the process without the plug-ins' own
+    // message threads. The gain plug-in's, as JUCE builds it, wakes every
+    // millisecond until a view of it attaches, so opening its window would
+    // count that polling as a saving of the window's.
+    double withoutPluginMessageThreads() const { return process - groups[kPluginMessageThread]; }
 };
 
 Shares sharesBetween(const Snapshot& start, const Snapshot& end)
@@ -519,20 +526,20 @@ int measureHosted(double seconds, int runs, bool restoreState, bool eachRun)
 
     // Both no-editor measurements of a run are the same state: their mean is
     // the run's baseline. Ours' excess is then the plain difference between
-    // the two windows' states of a run, each with one plug-in's message
-    // thread polling (the other's view is attached), the noisy baselines out.
+    // the two windows' states of a run, the noisy baselines out. Both leave
+    // the plug-ins' own message threads out (the "plug msg" column).
     std::vector<Shares> noEditor;
     std::vector<double> baseline;
     for (size_t r = 0; r < (size_t) runs; ++r)
     {
         noEditor.push_back(ours.none[r]);
         noEditor.push_back(generic.none[r]);
-        baseline.push_back(0.5 * (ours.none[r].process + generic.none[r].process));
+        baseline.push_back(0.5 * (ours.none[r].withoutPluginMessageThreads() + generic.none[r].withoutPluginMessageThreads()));
     }
     const auto adds = [&](const std::vector<Shares>& measured) {
         std::vector<double> values;
         for (size_t r = 0; r < measured.size(); ++r)
-            values.push_back(measured[r].process - baseline[r]);
+            values.push_back(measured[r].withoutPluginMessageThreads() - baseline[r]);
         return values;
     };
     const auto printRow = [&](const char* label, const std::vector<Shares>& measured, bool withAdds) {
@@ -559,7 +566,7 @@ int measureHosted(double seconds, int runs, bool restoreState, bool eachRun)
     const auto excess = [&](std::vector<Shares> HostedPlugin::*state) {
         std::vector<double> values;
         for (size_t r = 0; r < (size_t) runs; ++r)
-            values.push_back((ours.*state)[r].process - (generic.*state)[r].process);
+            values.push_back((ours.*state)[r].withoutPluginMessageThreads() - (generic.*state)[r].withoutPluginMessageThreads());
         return values;
     };
     const auto shownExcess = excess(&HostedPlugin::shown), hiddenExcess = excess(&HostedPlugin::hidden);
