@@ -329,6 +329,6 @@ juce::CriticalSection& CorvaneProcessor::getUndoLock()
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     auto* processor = new CorvaneProcessor();
-    processor->startTimer(50);
+    CorvaneProcessor::startTimersTogether();
     return processor;
 }

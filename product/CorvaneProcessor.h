@@ -129,6 +129,11 @@ public:
     void setTrackName(const juce::String& name) { trackName = name; }
     bool isCoordinator();
     static bool isRegistered(CorvaneProcessor* p);
+    // Starts the 50 ms timer of every instance of the process again, all in
+    // one go: timers of one period started together come due together, so
+    // the host's message thread wakes once per period for all instances
+    // rather than once for each.
+    static void startTimersTogether();
 
     //==============================================================================
     // Alignment cycle

@@ -45,6 +45,15 @@ bool CorvaneProcessor::isRegistered(CorvaneProcessor* p)
     return p != nullptr && registry().instances.contains(p);
 }
 
+void CorvaneProcessor::startTimersTogether()
+{
+    // Timer callbacks run without JUCE's timer lock held, so taking it here
+    // under the registry lock cannot turn the order around.
+    const juce::ScopedLock lock(registry().instancesLock);
+    for (auto* p : registry().instances)
+        p->startTimer(50);
+}
+
 bool CorvaneProcessor::isCoordinator()
 {
     const juce::ScopedLock lock(registry().instancesLock);

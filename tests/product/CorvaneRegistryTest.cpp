@@ -200,3 +200,64 @@ TEST_F(CorvaneRegistryTest, FlagsReachTheGroupOnly)
     EXPECT_TRUE(b.getUpdateControlGrid());
     EXPECT_FALSE(c.getUpdateControlGrid());
 }
+
+// Instances made one after another, as a host loads them, start their 50 ms
+// timers at different moments; started again together, all of an instance's
+// period come due in one go, so the message thread wakes once for all.
+TEST_F(CorvaneRegistryTest, TheTimersOfAllInstancesComeDueTogether)
+{
+    // One batch of callbacks; apart, they lie several milliseconds apart.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr double kSameMomentMs = 4.0;
+#else
+    constexpr double kSameMomentMs = 2.0;
+#endif
+    struct TimedProcessor : CorvaneProcessor
+    {
+        void timerCallbackInner() override
+        {
+            calls.push_back(juce::Time::getMillisecondCounterHiRes());
+            CorvaneProcessor::timerCallbackInner();
+        }
+        std::vector<double> calls;
+    };
+    // Another timer keeps JUCE's timer thread busy, as a host's windows do:
+    // timers started apart then keep their phases apart.
+    struct Busy : juce::Timer
+    {
+        void timerCallback() override {}
+    } busy;
+    busy.startTimer(1);
+    std::vector<TimedProcessor*> timed;
+    for (int i = 0; i < 4; ++i)
+    {
+        auto owned = std::make_unique<TimedProcessor>();
+        timed.push_back(owned.get());
+        processors.push_back(std::move(owned));
+        timed.back()->startTimer(50);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(12);
+    }
+
+    CorvaneProcessor::startTimersTogether();
+    for (auto* p : timed)
+        p->calls.clear();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(520);
+
+    // Round r of every instance: the same moment.
+    size_t rounds = timed.front()->calls.size();
+    for (auto* p : timed)
+        rounds = std::min(rounds, p->calls.size());
+    EXPECT_GE(rounds, 8u);
+    for (size_t r = 0; r < rounds; ++r)
+    {
+        double first = timed.front()->calls[r], last = first;
+        for (auto* p : timed)
+        {
+            first = std::min(first, p->calls[r]);
+            last = std::max(last, p->calls[r]);
+        }
+        EXPECT_LT(last - first, kSameMomentMs) << "round " << r;
+    }
+    for (auto* p : timed)
+        p->stopTimer();
+}
