@@ -47,10 +47,10 @@ void TaOglComponent::paceFrame()
 {
     if (! m_bPacing.load())
         return;
-    const bool animating = m_pEditor != nullptr && m_pEditor->isWindowAnimating();
+    const auto editorAnimates = [this] { return m_pEditor != nullptr && m_pEditor->isWindowAnimating(); };
     const double now = juce::Time::getMillisecondCounterHiRes();
-    if (m_bWasOnScreen.load() && ! animating && ! m_bWasAnimating && m_nFramesOwed == 0 && ! m_bFrameRequested.load()
-        && now - m_fLastLookMs < kfRestingLookIntervalMs)
+    const bool resting = m_bWasOnScreen.load() && ! m_bWasAnimating && m_nFramesOwed == 0 && ! m_bFrameRequested.load();
+    if (resting && now - m_fLastLookMs < kfRestingLookIntervalMs && ! editorAnimates())
     {
         m_framePacer.stopTimer();
         return;
@@ -79,6 +79,7 @@ void TaOglComponent::paceFrame()
         --m_nFramesOwed;
         draw = true;
     }
+    const bool animating = editorAnimates();
     if (animating || m_bWasAnimating)
         draw = true;
     m_bWasAnimating = animating;
