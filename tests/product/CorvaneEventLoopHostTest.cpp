@@ -100,9 +100,17 @@ struct CorvaneEventLoopHostTest : ::testing::Test
 };
 } // namespace
 
+// A window at rest shows a value the host changed within a quarter of a
+// second; sanitizer builds draw several times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kHostChangeShownMs = 500;
+#else
+constexpr int kHostChangeShownMs = 250;
+#endif
+
 // Two instances, both windows open. Closing the first must leave the second
 // on the host's run loop: a value the host changes shows in its window, each
-// time, within half a second.
+// time, as soon as in a window at rest.
 TEST_F(CorvaneEventLoopHostTest, AfterOneWindowClosesTheOtherStillFollowsTheHost)
 {
     std::unique_ptr<juce::AudioPluginInstance> plugins[2];
@@ -135,7 +143,7 @@ TEST_F(CorvaneEventLoopHostTest, AfterOneWindowClosesTheOtherStillFollowsTheHost
         const bool changed = FrameGrabber::waitUntil([&] {
             shown = grab(window);
             return shown.width > 0 && ! (shown == previous);
-        }, 500);
+        }, kHostChangeShownMs);
         EXPECT_TRUE(changed) << "the window still shows the earlier value";
     }
     EXPECT_TRUE(settledFrame(window) == atZero) << "zero again should look as at first";
