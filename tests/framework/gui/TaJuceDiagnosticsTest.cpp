@@ -252,6 +252,7 @@ TEST_F(DiagnosticsTest, F8CyclesTheHistogramAndShiftClearsItWhileAudioRuns)
     EXPECT_EQ(TaJuceDiagnostics::displayPerformanceInformation, 1);
 
     std::atomic<bool> stop { false };
+    std::atomic<juce::int64> blocks { 0 };
     std::thread audio([&] {
         const TaJuceProcessorBase::AudioThreadScope scope;
         juce::AudioBuffer<float> buffer(processor.getTotalNumOutputChannels(), 256);
@@ -260,6 +261,7 @@ TEST_F(DiagnosticsTest, F8CyclesTheHistogramAndShiftClearsItWhileAudioRuns)
         {
             buffer.clear();
             processor.processBlock(buffer, midi);
+            ++blocks;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
@@ -271,11 +273,15 @@ TEST_F(DiagnosticsTest, F8CyclesTheHistogramAndShiftClearsItWhileAudioRuns)
     };
     while (total() < 300)
         std::this_thread::yield();
+    const auto blocksBeforePress = blocks.load();
     press(KeyPress::F8Key, juce::ModifierKeys::shiftModifier);
     const auto afterClear = total();
+    const auto blocksSincePress = blocks.load() - blocksBeforePress;
     stop = true;
     audio.join();
-    EXPECT_LT(afterClear, 100);
+    // Cleared during the press: only the blocks since then count (one more
+    // may be counted but not yet finished), however long a busy machine took.
+    EXPECT_LE(afterClear, blocksSincePress + 1);
     EXPECT_EQ(TaJuceDiagnostics::displayPerformanceInformation, 1); // the form stays
 
     press(KeyPress::F8Key);
