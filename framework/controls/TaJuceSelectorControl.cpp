@@ -30,12 +30,12 @@ TaJuceSelectorControl::~TaJuceSelectorControl()
 
 void TaJuceSelectorControl::setOptions(const juce::StringArray& options, int offset)
 {
-    m_nOffset = offset;
-    if (options != m_arrstrOptions)
+    if (options != m_arrstrOptions || offset != m_nOffset)
     {
-        // The control and its list read the options every frame: swap them
-        // while no frame runs.
+        // The control and its list read the options and the offset every
+        // frame: swap them while no frame runs.
         auto replace = [&] {
+            m_nOffset = offset;
             m_arrstrOptions = options;
             m_arrbUnselectable.clearQuick();
             m_arrbDimUnselectable.clearQuick();
