@@ -244,7 +244,8 @@ private:
         // A safety net: messages, timers and changes to the descriptors all
         // wake the thread, X events that Xlib already read off its
         // connection do not.
-        constexpr int safetyTimeoutMs = 500;
+        // Two seconds, as JUCE's own dispatch loop waits at most.
+        constexpr int safetyTimeoutMs = 2000;
 
         pollFds.clear();
         pollFds.push_back ({ wakeUpFd, POLLIN, 0 });

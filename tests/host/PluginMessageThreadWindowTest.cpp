@@ -69,7 +69,7 @@ TEST(PluginMessageThread, ChildDrivesTheThread)
     if (TestChildProcess::getTask().isEmpty())
         GTEST_SKIP() << "runs only as the child of SleepsUntilAMessageTimerOrDescriptorIsDueAndStopsAtOnce";
 
-    // Well under the thread's safety timeout (half a second): a wake-up that
+    // Well under the thread's safety timeout (two seconds): a wake-up that
     // did not come would show.
     constexpr double kAtOnceMs = 100.0;
 
@@ -138,6 +138,10 @@ TEST(PluginMessageThread, ChildDrivesTheThread)
         const auto stopStart = nowMs();
         thread->stop();
         EXPECT_LT(nowMs() - stopStart, kAtOnceMs);
+        // Its run has ended; the system thread itself goes a moment later
+        // (much later in sanitizer builds on a busy machine).
+        for (int i = 0; i < 200 && ThreadCpu::named(kThreadName).second != 0; ++i)
+            juce::Thread::sleep(10);
         EXPECT_EQ(ThreadCpu::named(kThreadName).second, 0);
 
         if (round == 0)
