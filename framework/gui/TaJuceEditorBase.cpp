@@ -187,7 +187,11 @@ void TaJuceEditorBase::paint(juce::Graphics& g)
 
 void TaJuceEditorBase::resized()
 {
-    m_oglComponent.setBounds(getLocalBounds());
+    {
+        // Frames read the canvas's bounds for their projection.
+        const juce::ScopedLock sl(m_oglComponent.m_csRenderLock);
+        m_oglComponent.setBounds(getLocalBounds());
+    }
     m_oglComponent.m_bNeedsInit = true;
     m_oglComponent.requestFrame();
     // Reopening places the panel for the new size (and starts at the main screen).

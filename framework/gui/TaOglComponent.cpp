@@ -221,8 +221,16 @@ void TaOglComponent::setProjectionMatrix()
     glMatrixMode(GL_MODELVIEW);
 }
 
-// Render thread.
+// Render thread, when JUCE has made the context: the next frame sets it up,
+// under the render lock, since the canvas's bounds it reads belong to the
+// message thread.
 void TaOglComponent::newOpenGLContextCreated()
+{
+    m_bNeedsInit = true;
+}
+
+// Render thread, render lock held.
+void TaOglComponent::initialiseContextState()
 {
     setProjectionMatrix();
     glLoadIdentity();
@@ -298,7 +306,7 @@ void TaOglComponent::renderOpenGL()
     editor->requestGuiUpdateTimer();
 
     if (m_bNeedsInit.exchange(false))
-        newOpenGLContextCreated();
+        initialiseContextState();
 
     {
         const juce::ScopedLock sl(m_csTextureLock);

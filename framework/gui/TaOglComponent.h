@@ -48,8 +48,11 @@ public:
     // Render thread: viewport and a pixel projection, origin top left, y down.
     virtual void setProjectionMatrix();
 
-    // Render thread: OpenGL defaults for a new context (or after a resize).
+    // Render thread: a new context; the next frame sets it up.
     void newOpenGLContextCreated() override;
+    // Render thread, render lock held: OpenGL defaults for a new context (or
+    // after a resize).
+    void initialiseContextState();
     // Render thread: one frame.
     void renderOpenGL() override;
     // Render thread: the canvas's own drawing, the background texture.
