@@ -6,6 +6,7 @@
 
 #include "support/ChannelValues.h"
 #include "support/FrameGrabber.h"
+#include "support/HostedCorvane.h"
 #include "support/MultiMicRecording.h"
 #include "support/ScreenGrabber.h"
 #include "support/TemporaryHome.h"
@@ -15,17 +16,12 @@
 
 #include <gtest/gtest.h>
 
+using namespace HostedCorvane;
+
 namespace
 {
-// Host-side parameter indices (the product's own numbering).
-constexpr int kDelayAmountL = 6, kPolarityL = 8;
-constexpr float kMaxDelaySamples = 240000.0f;
 constexpr int kBlockSize = 512;
 constexpr double kRate = 48000.0;
-
-// Where Align sits in the window (the group row does not move with the number of tracks).
-const juce::Point<int> kAlignCentre { 273, 74 };
-const juce::Colour kTopBar { (juce::uint8) 62, (juce::uint8) 62, (juce::uint8) 62 };
 
 // What the plug-in writes to its application log when a preparation ends a cycle.
 const juce::String kCycleEndedLine = "Alignment cancelled";
@@ -55,13 +51,6 @@ int countCycleEndedLines()
     for (const auto& line : lines)
         n += line.contains(kCycleEndedLine) ? 1 : 0;
     return n;
-}
-
-ChannelValues valuesOf(juce::AudioPluginInstance& plugin)
-{
-    const auto& params = plugin.getParameters();
-    return { (int) std::nearbyint(params[kDelayAmountL]->getValue() * kMaxDelaySamples),
-             params[kPolarityL]->getValue() != 0.0f };
 }
 
 struct CorvaneCaptureHostTest : ::testing::Test

@@ -2,29 +2,22 @@
 
 #include "support/FrameGrabber.h"
 #include "support/HostWindowHider.h"
+#include "support/HostedCorvane.h"
 #include "support/MultiMicRecording.h"
 #include "support/ScopedDebugCapture.h"
 #include "support/ScreenGrabber.h"
 #include "support/TemporaryHome.h"
 #include "support/TestPlayHead.h"
+#include "support/ThreadCpu.h"
 #include "support/Vst3TestHost.h"
 #include "support/XTestInput.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+using namespace HostedCorvane;
 
 namespace
 {
-// Host-side parameter indices (the product's own numbering).
-constexpr int kDelayAmountL = 6, kPolarityL = 8;
-constexpr float kMaxDelaySamples = 240000.0f;
-
-// Where Align sits in a 430-pixel-wide window: the middle of the group row,
-// in the second of the row's two 86-pixel control columns.
-const juce::Point<int> kAlignCentre { 273, 74 };
-const juce::Colour kTopBar { (juce::uint8) 62, (juce::uint8) 62, (juce::uint8) 62 };
-
 // What a host learns of one parameter: every value the plug-in reports.
 struct ParameterWatch : juce::AudioProcessorParameter::Listener
 {
@@ -49,27 +42,8 @@ struct ParameterWatch : juce::AudioProcessorParameter::Listener
     std::vector<float> values;
 };
 
-// Clock ticks (user and system) this process's threads of the given name have
-// run, summed, and how many there are. JUCE names its shared OpenGL render
-// thread "OpenGL Renderer" (the kernel keeps 15 characters of it).
-std::pair<long, int> threadTicks(const juce::String& name)
-{
-    long ticks = 0;
-    int count = 0;
-    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
-    {
-        if (! name.startsWith(task.getChildFile("comm").loadFileAsString().trim()))
-            continue;
-        // After the name in brackets: state, then 10 fields, then utime and stime.
-        const auto stat = task.getChildFile("stat").loadFileAsString();
-        const auto fields = juce::StringArray::fromTokens(stat.fromLastOccurrenceOf(")", false, false), " ", "");
-        if (fields.size() < 13)
-            continue;
-        ticks += fields[11].getLargeIntValue() + fields[12].getLargeIntValue();
-        ++count;
-    }
-    return { ticks, count };
-}
+// JUCE's shared OpenGL render thread, as the kernel names it (15 characters).
+const juce::String kRenderThread = "OpenGL Renderer";
 
 bool isAllBlack(const GrabbedFrame& frame)
 {
@@ -222,26 +196,26 @@ TEST(CorvaneEditorHost, TheRenderThreadIdlesWhileTheHostHidesTheWindow)
         return frame.width > 4 && coloursNear(frame.at(4, 4), kTopBar);
     };
     ASSERT_TRUE(FrameGrabber::waitUntil(drawn));
-    ASSERT_GT(threadTicks("OpenGL Renderer").second, 0) << "no render thread";
+    ASSERT_GT(ThreadCpu::named(kRenderThread).second, 0) << "no render thread";
 
     // While shown and something moves, the thread works.
-    const auto shownBefore = threadTicks("OpenGL Renderer").first;
+    const auto shownBefore = ThreadCpu::named(kRenderThread).first;
     const auto screen = editor->getScreenBounds();
     for (int i = 0; i < 40; ++i)
         input.moveTo(screen.getPosition().translated(10 + (i * 37) % (screen.getWidth() - 20), 60 + (i * 53) % 200));
-    const auto shownTicks = threadTicks("OpenGL Renderer").first - shownBefore;
+    const auto shownNs = ThreadCpu::named(kRenderThread).first - shownBefore;
 
     ASSERT_TRUE(hider.hide(*editor));
     FrameGrabber::waitUntil([] { return false; }, kSettleAfterHidingMs); // what was on its way ends
-    const auto start = threadTicks("OpenGL Renderer").first;
+    const auto start = ThreadCpu::named(kRenderThread).first;
     const auto wallStart = juce::Time::getMillisecondCounterHiRes();
     FrameGrabber::waitUntil([] { return false; }, 3000);
     const double seconds = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
-    const auto hiddenTicks = threadTicks("OpenGL Renderer").first - start;
-    const double share = (double) hiddenTicks / (double) sysconf(_SC_CLK_TCK) / seconds;
-    RecordProperty("render thread while shown and the mouse moves, ticks", (int) shownTicks);
+    const auto hiddenNs = ThreadCpu::named(kRenderThread).first - start;
+    const double share = (double) hiddenNs / 1.0e9 / seconds;
+    RecordProperty("render thread while shown and the mouse moves, ms", (int) (shownNs / 1000000));
     RecordProperty("render thread while hidden, percent of a core", juce::String(100.0 * share, 2).toStdString());
-    EXPECT_LE(share, kHiddenRenderShareLimit) << hiddenTicks << " ticks in " << seconds << " s";
+    EXPECT_LE(share, kHiddenRenderShareLimit) << hiddenNs << " ns in " << seconds << " s";
 
     ASSERT_TRUE(hider.show(*editor));
     EXPECT_TRUE(FrameGrabber::waitUntil(drawn, 2000))

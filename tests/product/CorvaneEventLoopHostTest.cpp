@@ -5,6 +5,7 @@
 
 #include "support/ChannelValues.h"
 #include "support/FrameGrabber.h"
+#include "support/HostedCorvane.h"
 #include "support/MultiMicRecording.h"
 #include "support/ScreenGrabber.h"
 #include "support/TemporaryHome.h"
@@ -15,16 +16,12 @@
 
 #include <gtest/gtest.h>
 
+using namespace HostedCorvane;
+
 namespace
 {
-// Host-side parameter indices (the product's own numbering).
-constexpr int kDelayAmountL = 6, kPolarityL = 8;
-constexpr float kMaxDelaySamples = 240000.0f;
 constexpr int kBlockSize = 512;
 constexpr double kRate = 48000.0;
-
-const juce::Point<int> kAlignCentre { 273, 74 };
-const juce::Colour kTopBar { (juce::uint8) 62, (juce::uint8) 62, (juce::uint8) 62 };
 
 // The plug-in's own message thread: the first 15 characters of JUCE's name
 // for it, as many as Linux keeps.
@@ -69,13 +66,6 @@ GrabbedFrame settledFrame(juce::AudioProcessorEditor& editor)
         return same;
     }, 3000);
     return last;
-}
-
-ChannelValues valuesOf(juce::AudioPluginInstance& plugin)
-{
-    const auto& params = plugin.getParameters();
-    return { (int) std::nearbyint(params[kDelayAmountL]->getValue() * kMaxDelaySamples),
-             params[kPolarityL]->getValue() != 0.0f };
 }
 
 std::unique_ptr<juce::AudioPluginInstance> monoInstance(Vst3TestHost& host, juce::AudioPlayHead* playHead)
